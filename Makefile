@@ -1,0 +1,44 @@
+# The README's two commands, and the rest of the project's chores.
+#   make run    install what is missing, build, start the game
+#   make test   install what is missing, build (with sanitizers), run every test
+BUILD      ?= build/release
+TEST_BUILD ?= build/test
+BENCH_BUILD ?= build/bench
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+
+.PHONY: run test build build-test bench fuzz format clean bootstrap
+
+bootstrap:
+	@scripts/bootstrap
+
+$(BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARROW_TESTS=OFF
+
+build: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/app/quarrow $(ARGS)
+
+$(TEST_BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARROW_SANITIZE=ON
+
+build-test: bootstrap $(TEST_BUILD)/build.ninja
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+test: build-test
+	scripts/run-tests $(TEST_BUILD)
+
+$(BENCH_BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARROW_TESTS=OFF -DQUARROW_BENCH=ON
+
+bench: bootstrap $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	scripts/run-benchmarks $(BENCH_BUILD)
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,279 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/settings/MemorySettingsStore.h"
+
+namespace quarrow {
+
+Engine::Engine()
+    : settings_(std::make_unique<MemorySettingsStore>()), physics_(std::make_unique<Physics>(*this)) {}
+
+Engine::~Engine() {
+    // Objects first (their OnDestroy may still use services), then services in reverse.
+    for (auto& o : objects_) o->destroyed_ = true;
+    for (auto& o : objects_)
+        for (auto& c : o->components_) {
+            c->routines_.StopAll();
+            c->OnDestroy();
+        }
+    objects_.clear();
+    byId_.clear();
+    physics_.reset();
+    while (!services_.empty()) services_.pop_back();
+}
+
+// ---------------------------------------------------------------- ticks
+
+void Engine::Step(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        inTick_ = true;
+        RunHooks(Phase::Input);
+        RunHooks(Phase::NetReceive);
+        StartNewComponents();
+        physics_->Step(time_.deltaTime);
+        UpdateComponents();
+        TickRoutines();
+        RunHooks(Phase::LateUpdate);
+        FlushDestroyed();
+        inTick_ = false;
+        if (pendingScene_ >= 0) PerformSceneLoad();
+        RunHooks(Phase::NetSend);
+        time_.time += time_.deltaTime;
+        ++time_.frameCount;
+    }
+}
+
+Engine::HookId Engine::AddHook(Phase phase, std::function<void()> fn) {
+    hooks_[int(phase)].push_back({nextHook_, std::move(fn)});
+    return nextHook_++;
+}
+
+void Engine::RemoveHook(HookId id) {
+    for (auto& list : hooks_) std::erase_if(list, [&](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    // Copy: a hook may add or remove hooks.
+    const auto list = hooks_[int(phase)];
+    for (const Hook& h : list) h.fn();
+}
+
+void Engine::StartNewComponents() {
+    // Components created during this tick wait for the next one; inactive ones wait too.
+    std::vector<Component*> pending;
+    pending.swap(toStart_);
+    for (Component* c : pending) {
+        if (c->createdTick_ >= time_.frameCount || !c->isActiveAndEnabled()) {
+            toStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::UpdateComponents() {
+    // Index loop: Update may create objects (they are not updated before their Start).
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->started_ && c->enabled && !o->destroyed_) c->Update();
+        }
+    }
+}
+
+void Engine::TickRoutines() {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;  // paused while inactive
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (!c->routines_.empty()) c->routines_.Tick(time_.deltaTime);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::CreateObject(std::string name) {
+    const ObjectId id = nextId_++;
+    objects_.push_back(std::make_unique<GameObject>(*this, id, std::move(name)));
+    GameObject& o = *objects_.back();
+    byId_[id] = &o;
+    return o;
+}
+
+void Engine::OnComponentAdded(Component& c) {
+    toStart_.push_back(&c);
+    if (building_ > 0) {
+        awaitingAwake_.push_back(c.gameObject().id());
+        return;
+    }
+    c.awoken_ = true;
+    c.Awake();
+}
+
+void Engine::AwakeAwaiting() {
+    // In creation order, so a template's root wakes before the children it built.
+    std::vector<ObjectId> ids;
+    ids.swap(awaitingAwake_);
+    for (ObjectId id : ids) {
+        GameObject* o = Find(id);
+        if (!o) continue;
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+        }
+    }
+}
+
+GameObject* Engine::Instantiate(std::string_view templateName, const glm::vec3& position,
+                                const glm::quat& rotation) {
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        Log::Errorf("No template named \"{}\"", templateName);
+        return nullptr;
+    }
+    GameObject& o = CreateObject(std::string(templateName));
+    o.transform().localPosition = position;
+    o.transform().localRotation = rotation;
+    ++building_;
+    it->second(o);
+    --building_;
+    if (building_ == 0) AwakeAwaiting();
+    return &o;
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    destroyPending_ = true;
+    for (GameObject* child : object.children()) Destroy(*child);
+    if (!inTick_) FlushDestroyed();
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    for (auto& c : object.components_) {
+        c->routines_.StopAll();
+        c->OnDestroy();
+    }
+    std::erase_if(toStart_, [&](Component* c) { return &c->gameObject() == &object; });
+}
+
+void Engine::FlushDestroyed() {
+    while (destroyPending_) {  // OnDestroy may destroy more
+        destroyPending_ = false;
+        std::vector<GameObject*> doomed;
+        for (auto& o : objects_)
+            if (o->destroyed_) doomed.push_back(o.get());
+        for (GameObject* o : doomed) DestroyNow(*o);
+        for (GameObject* o : doomed) {
+            byId_.erase(o->id());
+            o->SetParent(nullptr, false);
+        }
+        std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    }
+}
+
+GameObject* Engine::Find(ObjectId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::FindByName(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->name == name) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_)
+        if (!o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+// ---------------------------------------------------------------- templates and scenes
+
+void Engine::RegisterTemplate(std::string name, TemplateBuilder builder) {
+    templates_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasTemplate(std::string_view name) const { return templates_.contains(name); }
+
+void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
+    scenes_[index] = {std::move(name), std::move(builder)};
+}
+
+void Engine::LoadScene(int index) {
+    if (!scenes_.contains(index)) {
+        Log::Errorf("No scene with index {}", index);
+        return;
+    }
+    pendingScene_ = index;
+    if (!inTick_) PerformSceneLoad();
+}
+
+void Engine::LoadScene(std::string_view name) {
+    const int index = SceneIndex(name);
+    if (index < 0) {
+        Log::Errorf("No scene named \"{}\"", name);
+        return;
+    }
+    LoadScene(index);
+}
+
+int Engine::SceneIndex(std::string_view name) const {
+    for (const auto& [index, entry] : scenes_)
+        if (entry.name == name) return index;
+    return -1;
+}
+
+std::string Engine::activeSceneName() const {
+    auto it = scenes_.find(activeScene_);
+    return it == scenes_.end() ? std::string() : it->second.name;
+}
+
+void Engine::PerformSceneLoad() {
+    const int index = std::exchange(pendingScene_, -1);
+    for (auto& o : objects_) {
+        // Roots that survive keep their children.
+        GameObject* root = o.get();
+        while (root->parent()) root = root->parent();
+        if (!root->survivesSceneLoads && !o->destroyed_) {
+            o->destroyed_ = true;
+            destroyPending_ = true;
+        }
+    }
+    FlushDestroyed();
+    activeScene_ = index;
+    scenes_.at(index).build(*this);
+    const auto callbacks = sceneLoaded_;
+    for (const auto& fn : callbacks) fn(index);
+}
+
+void Engine::SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+
+}  // namespace quarrow

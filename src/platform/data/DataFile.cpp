@@ -1,0 +1,165 @@
+#include "platform/data/DataFile.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+namespace quarrow {
+namespace {
+std::string Location(const toml::value& v) {
+    const toml::source_location loc = v.location();
+    return fmt::format("{}:{}", loc.file_name(), loc.line());
+}
+std::string Join(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+const char* KindName(toml::value_t t) {
+    switch (t) {
+        case toml::value_t::boolean: return "true/false";
+        case toml::value_t::integer: return "an integer";
+        case toml::value_t::floating: return "a number";
+        case toml::value_t::string: return "a text";
+        case toml::value_t::array: return "an array";
+        case toml::value_t::table: return "a table";
+        default: return "a date or time";
+    }
+}
+}  // namespace
+
+std::string DataTable::Where(std::string_view key) const {
+    const toml::value& v = Has(key) ? value_->as_table().at(std::string(key)) : *value_;
+    return fmt::format("{}: key '{}'", Location(v), Join(path_, key));
+}
+
+void DataTable::Fail(std::string_view key, std::string_view reason) const {
+    throw DataError(fmt::format("{}: {}", Where(key), reason));
+}
+
+bool DataTable::Has(std::string_view key) const {
+    return value_->is_table() && value_->as_table().count(std::string(key)) > 0;
+}
+
+const toml::value& DataTable::At(std::string_view key) const {
+    if (!Has(key)) Fail(key, "is missing");
+    return value_->as_table().at(std::string(key));
+}
+
+float DataTable::Float(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (v.is_floating()) return float(v.as_floating());
+    if (v.is_integer()) return float(v.as_integer());
+    Fail(key, fmt::format("expected a number, found {}", KindName(v.type())));
+}
+float DataTable::Float(std::string_view key, float fallback) const {
+    return Has(key) ? Float(key) : fallback;
+}
+
+int DataTable::Int(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_integer()) Fail(key, fmt::format("expected an integer, found {}", KindName(v.type())));
+    const auto i = v.as_integer();
+    if (i < INT32_MIN || i > INT32_MAX) Fail(key, "is out of the 32-bit range");
+    return int(i);
+}
+int DataTable::Int(std::string_view key, int fallback) const {
+    return Has(key) ? Int(key) : fallback;
+}
+
+bool DataTable::Bool(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_boolean()) Fail(key, fmt::format("expected true or false, found {}", KindName(v.type())));
+    return v.as_boolean();
+}
+bool DataTable::Bool(std::string_view key, bool fallback) const {
+    return Has(key) ? Bool(key) : fallback;
+}
+
+std::string DataTable::String(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_string()) Fail(key, fmt::format("expected a text, found {}", KindName(v.type())));
+    return v.as_string().str;
+}
+std::string DataTable::String(std::string_view key, std::string_view fallback) const {
+    return Has(key) ? String(key) : std::string(fallback);
+}
+
+std::vector<float> DataTable::Floats(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_array()) Fail(key, fmt::format("expected an array of numbers, found {}", KindName(v.type())));
+    std::vector<float> out;
+    for (const toml::value& e : v.as_array()) {
+        if (e.is_floating()) out.push_back(float(e.as_floating()));
+        else if (e.is_integer()) out.push_back(float(e.as_integer()));
+        else Fail(key, fmt::format("element {} is not a number", out.size()));
+    }
+    return out;
+}
+
+std::vector<int> DataTable::Ints(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_array()) Fail(key, fmt::format("expected an array of integers, found {}", KindName(v.type())));
+    std::vector<int> out;
+    for (const toml::value& e : v.as_array()) {
+        if (!e.is_integer()) Fail(key, fmt::format("element {} is not an integer", out.size()));
+        out.push_back(int(e.as_integer()));
+    }
+    return out;
+}
+
+std::vector<std::string> DataTable::Strings(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_array()) Fail(key, fmt::format("expected an array of texts, found {}", KindName(v.type())));
+    std::vector<std::string> out;
+    for (const toml::value& e : v.as_array()) {
+        if (!e.is_string()) Fail(key, fmt::format("element {} is not a text", out.size()));
+        out.push_back(e.as_string().str);
+    }
+    return out;
+}
+
+DataTable DataTable::Table(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_table()) Fail(key, fmt::format("expected a table, found {}", KindName(v.type())));
+    return DataTable(file_, &v, Join(path_, key));
+}
+
+std::vector<DataTable> DataTable::Tables(std::string_view key) const {
+    const toml::value& v = At(key);
+    if (!v.is_array()) Fail(key, fmt::format("expected an array of tables, found {}", KindName(v.type())));
+    std::vector<DataTable> out;
+    for (const toml::value& e : v.as_array()) {
+        if (!e.is_table()) Fail(key, fmt::format("element {} is not a table", out.size()));
+        out.emplace_back(file_, &e, fmt::format("{}[{}]", Join(path_, key), out.size()));
+    }
+    return out;
+}
+
+std::vector<std::string> DataTable::Keys() const {
+    std::vector<std::string> out;
+    if (value_->is_table())
+        for (const auto& [k, v] : value_->as_table()) out.push_back(k);
+    return out;
+}
+
+DataFile DataFile::Load(const std::filesystem::path& file) {
+    DataFile f;
+    try {
+        f.value_ = std::make_shared<toml::value>(toml::parse(file.string()));
+    } catch (const toml::syntax_error& e) {
+        // toml11's own text already names the file and line; keep its first lines.
+        std::string what = e.what();
+        throw DataError(fmt::format("{}: not valid TOML:\n{}", file.string(), what));
+    } catch (const std::runtime_error& e) {
+        throw DataError(fmt::format("{}: cannot be read ({})", file.string(), e.what()));
+    }
+    return f;
+}
+
+std::filesystem::path DataDir() {
+    if (const char* env = std::getenv("QUARROW_DATA"); env && *env) return env;
+    return QUARROW_DATA_DIR;
+}
+
+std::filesystem::path DataPath(std::string_view relative) { return DataDir() / relative; }
+
+}  // namespace quarrow

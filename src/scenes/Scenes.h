@@ -1,0 +1,13 @@
+#pragma once
+// The game's scenes: index 0 "Menu" and index 1 "GameScene".
+namespace quarrow {
+
+class Engine;
+
+constexpr int kMenuScene = 0;
+constexpr int kGameScene = 1;
+
+// Registers both scenes and every template on the engine.
+void RegisterScenes(Engine& engine);
+
+}  // namespace quarrow

@@ -1,0 +1,86 @@
+#include "platform/data/DataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/TempDir.h"
+
+namespace quarrow {
+namespace {
+
+std::filesystem::path Write(const test::TempDir& dir, const std::string& text) {
+    const auto file = dir / "tuning.toml";
+    std::ofstream(file) << text;
+    return file;
+}
+
+TEST(DataFile, ReadsTablesOfValues) {
+    test::TempDir dir;
+    const auto file = Write(dir, R"(
+[Zombie]
+speed = 2
+damage = 10.5
+name = "Zombie"
+mega = false
+sizes = [1, 2.5]
+
+[[weapons]]
+name = "Pistol"
+[[weapons]]
+name = "Knife"
+)");
+    const DataTable root = DataFile::Load(file).root();
+    const DataTable z = root.Table("Zombie");
+    EXPECT_FLOAT_EQ(z.Float("speed"), 2.0f);
+    EXPECT_FLOAT_EQ(z.Float("damage"), 10.5f);
+    EXPECT_EQ(z.String("name"), "Zombie");
+    EXPECT_FALSE(z.Bool("mega"));
+    EXPECT_EQ(z.Floats("sizes"), (std::vector<float>{1.0f, 2.5f}));
+    EXPECT_EQ(z.Int("missing", 4), 4);
+    const auto weapons = root.Tables("weapons");
+    ASSERT_EQ(weapons.size(), 2u);
+    EXPECT_EQ(weapons[1].String("name"), "Knife");
+}
+
+// Each error names the file, the line and the key.
+TEST(DataFile, ErrorsNameFileLineAndKey) {
+    test::TempDir dir;
+    const auto file = Write(dir, "[Zombie]\nspeed = \"fast\"\nhealth = 1.5\n");
+    const DataTable z = DataFile::Load(file).root().Table("Zombie");
+    struct Case {
+        std::function<void()> read;
+        std::string expected;
+    };
+    const std::string f = file.string();
+    const std::vector<Case> cases = {
+        {[&] { z.Float("speed"); }, f + ":2: key 'Zombie.speed': expected a number, found a text"},
+        {[&] { z.Int("health"); }, f + ":3: key 'Zombie.health': expected an integer, found a number"},
+        {[&] { z.Float("armour"); }, f + ":1: key 'Zombie.armour': is missing"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << "no error for " << c.expected;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
+}
+
+TEST(DataFile, SyntaxErrorsAndMissingFilesAreDataErrors) {
+    test::TempDir dir;
+    const auto file = Write(dir, "[Zombie]\nspeed = = 3\n");
+    try {
+        DataFile::Load(file);
+        FAIL();
+    } catch (const DataError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(file.string()), std::string::npos) << what;
+        EXPECT_NE(what.find(" 2 | speed"), std::string::npos) << what;
+    }
+    EXPECT_THROW(DataFile::Load(dir / "absent.toml"), DataError);
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -1,0 +1,170 @@
+#include "leaderboard/LeaderboardServer.h"
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <stdexcept>
+
+#include "leaderboard/Limits.h"
+#include "platform/core/Log.h"
+
+namespace quarrow::leaderboard {
+
+namespace {
+
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+
+// Set when routing starts, read by the logger: both run on the request's own thread.
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+std::unique_ptr<httplib::Server> MakeServer(const ServerOptions& o) {
+    if (o.certFile.empty() != o.keyFile.empty())
+        throw std::runtime_error("TLS needs both --cert and --key");
+    if (o.certFile.empty()) return std::make_unique<httplib::Server>();
+    auto tls = std::make_unique<httplib::SSLServer>(o.certFile.c_str(), o.keyFile.c_str());
+    if (!tls->is_valid())
+        throw std::runtime_error(
+            fmt::format("cannot load the certificate {} or the key {}", o.certFile, o.keyFile));
+    return tls;
+}
+
+// A body for statuses the library sets itself, so every refusal says why in one line.
+const char* ReasonFor(int status) {
+    switch (status) {
+        case 400:
+            return "malformed request";
+        case 404:
+            return "no such endpoint";
+        case 405:
+            return "method not allowed";
+        case 413:
+            return "request body too large";
+        case 414:
+            return "request line too long";
+        default:
+            return "request failed";
+    }
+}
+
+void LogRequest(const httplib::Request& req, const httplib::Response& res) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
+            .count();
+    Log::Infof("{} {} {} {} {}B {:.1f}ms", req.remote_addr, req.method, req.path, res.status,
+               res.body.size(), ms);
+}
+
+}  // namespace
+
+LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
+    : storage_(storage),
+      endpoints_(storage),
+      options_(std::move(options)),
+      http_(MakeServer(options_)) {
+    const int threads = std::max(1, options_.threads);
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+    http_->set_payload_max_length(limits::kMaxBodyBytes);
+    http_->set_read_timeout(5);
+    http_->set_write_timeout(5);
+    http_->set_keep_alive_timeout(5);
+    http_->set_keep_alive_max_count(1000);
+    Route();
+}
+
+LeaderboardServer::~LeaderboardServer() {
+    Stop();
+}
+
+void LeaderboardServer::Route() {
+    for (const leaderboard::Route& route : Routes()) {
+        http_->Post(route.path, [this, route](const httplib::Request& req, httplib::Response& res) {
+            Reply reply;
+            try {
+                reply = (endpoints_.*route.handler)(req.params);
+            } catch (const std::exception& e) {
+                Log::Errorf("{}: {}", route.path, e.what());
+                reply = {500, "storage unavailable"};
+            }
+            res.status = reply.status;
+            res.set_content(reply.body, kTextType);
+        });
+    }
+    http_->Get("/health", [this](const httplib::Request&, httplib::Response& res) {
+        const Reply reply = endpoints_.Health();
+        res.status = reply.status;
+        res.set_content(reply.body, kTextType);
+    });
+    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) res.set_content(ReasonFor(res.status), kTextType);
+    });
+    if (options_.logRequests) http_->set_logger(&LogRequest);
+}
+
+void LeaderboardServer::Bind() {
+    if (options_.port == 0) {
+        port_ = http_->bind_to_any_port(options_.host);
+        if (port_ < 0) port_ = 0;
+    } else if (http_->bind_to_port(options_.host, options_.port)) {
+        port_ = options_.port;
+    }
+    if (port_ == 0)
+        throw std::runtime_error(
+            fmt::format("cannot listen on {}:{}", options_.host, options_.port));
+}
+
+void LeaderboardServer::Run() {
+    runCalled_ = true;
+    http_->listen_after_bind();
+    finished_ = true;
+}
+
+void LeaderboardServer::Start() {
+    Bind();
+    runCalled_ = true;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void LeaderboardServer::Stop() {
+    if (port_ == 0) return;
+    if (!runCalled_ && !thread_.joinable()) {
+        port_ = 0;  // bound, never served
+        return;
+    }
+    // stop() before the accept loop runs would be lost, and the loop would never end.
+    while (!http_->is_running() && !finished_) std::this_thread::yield();
+    http_->stop();
+    if (thread_.joinable()) thread_.join();
+    port_ = 0;
+}
+
+std::string LeaderboardServer::baseUrl() const {
+    const bool v6 = options_.host.find(':') != std::string::npos;
+    return fmt::format("{}://{}{}{}:{}", options_.certFile.empty() ? "http" : "https",
+                       v6 ? "[" : "", options_.host, v6 ? "]" : "", port_);
+}
+
+bool ParseListenAddress(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string h = text.substr(0, colon);
+    if (h.front() == '[') {
+        if (h.size() < 3 || h.back() != ']') return false;
+        h = h.substr(1, h.size() - 2);
+    }
+    const std::string p = text.substr(colon + 1);
+    int value = -1;
+    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+    if (p.empty() || ec != std::errc() || end != p.data() + p.size() || value < 0 || value > 65535)
+        return false;
+    host = std::move(h);
+    port = value;
+    return true;
+}
+
+}  // namespace quarrow::leaderboard

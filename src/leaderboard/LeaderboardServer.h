@@ -1,0 +1,62 @@
+#pragma once
+// The leaderboard over HTTP (or HTTPS with a certificate and key): the form-post paths of
+// Endpoints, "GET /health", a log line per request (never its fields: they hold tokens), and
+// the limits on what a request may carry.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "leaderboard/Endpoints.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace quarrow::leaderboard {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;       // 0: any free port (see port() after Bind)
+    std::string certFile;  // both set: HTTPS
+    std::string keyFile;
+    int threads = 64;  // each open keep-alive connection holds one
+    bool logRequests = true;
+};
+
+class LeaderboardServer {
+public:
+    // Throws std::runtime_error when the certificate or key cannot be loaded.
+    LeaderboardServer(Storage& storage, ServerOptions options);
+    ~LeaderboardServer();
+    LeaderboardServer(const LeaderboardServer&) = delete;
+    LeaderboardServer& operator=(const LeaderboardServer&) = delete;
+
+    // Takes the address; throws std::runtime_error when it is in use or invalid.
+    void Bind();
+    // Serves until Stop (from another thread or a signal handler's thread).
+    void Run();
+    // Bind, then Run on a thread of its own.
+    void Start();
+    void Stop();
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:8080" (https with TLS).
+    std::string baseUrl() const;
+
+private:
+    void Route();
+    Storage& storage_;
+    Endpoints endpoints_;
+    ServerOptions options_;
+    std::unique_ptr<httplib::Server> http_;
+    std::atomic<int> port_{0};
+    std::thread thread_;
+    std::atomic<bool> runCalled_{false};
+    std::atomic<bool> finished_{false};
+};
+
+// "127.0.0.1:8080" -> host and port; "[::1]:8080" for IPv6. False for anything else.
+bool ParseListenAddress(const std::string& text, std::string& host, int& port);
+
+}  // namespace quarrow::leaderboard

@@ -1,0 +1,40 @@
+#pragma once
+// The statements both storage engines run, written once. Every value is a numbered parameter;
+// column names come from the fixed statistics list only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "leaderboard/UploadForm.h"
+
+namespace quarrow::leaderboard::sql {
+
+enum class Dialect { Sqlite, Postgres };
+
+// The column that holds a statistic: "s_" and the field name in lower case ("s_highscore").
+const std::string& Column(StatIndex stat);
+
+// CREATE statements, safe to run on every start.
+std::vector<std::string> Schema(Dialect d);
+
+struct Statements {
+    // Parameters are listed after each statement.
+    std::string highestId;
+    std::string addEntry;     // id, name, token hash
+    std::string authorised;   // id, token hash
+    std::string updateEntry;  // id, token hash, name, device, then one per statistic (or null)
+    std::string banned;       // id
+    std::string setBanned;    // id, 0 or 1
+    std::string snapshot;     // id: id, name, device, banned, every statistic
+    std::string entryCount;
+    std::vector<std::string> top;   // per statistic; count: name, value
+    std::vector<std::string> rank;  // per statistic; id: name, value, entries above
+    std::string testHighestId;
+    std::string testPut;     // id, name, score
+    std::string testScores;  // id, name, score
+    std::string testDelete;  // name
+};
+
+const Statements& For(Dialect d);
+
+}  // namespace quarrow::leaderboard::sql

@@ -12,12 +12,22 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 
-# Dear ImGui: Debian ships the library plus its backends as sources only.
+# Dear ImGui: Debian ships the library plus its backends as sources only. libimgui.a rasterises
+# fonts with stb (stb_truetype, stb_rect_pack), so every user of imgui links libstb after it.
+find_library(STB_LIBRARY stb REQUIRED)
+find_library(IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+add_library(imgui STATIC IMPORTED GLOBAL)
+set_target_properties(imgui PROPERTIES IMPORTED_LOCATION ${IMGUI_LIBRARY}
+                                       INTERFACE_LINK_LIBRARIES ${STB_LIBRARY}
+                                       INTERFACE_INCLUDE_DIRECTORIES /usr/include/imgui)
 set(IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
 add_library(imgui_backends STATIC ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp
                                   ${IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(imgui_backends PUBLIC imgui stb SDL2::SDL2)
+target_link_libraries(imgui_backends PUBLIC imgui SDL2::SDL2 PkgConfig::EPOXY)
+# The OpenGL backend loads GL through libepoxy, like the renderer, instead of its own loader.
+target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
+target_compile_options(imgui_backends PRIVATE -include epoxy/gl.h)
 set_target_properties(imgui_backends PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(imgui_backends PRIVATE -w)
 

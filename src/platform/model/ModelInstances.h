@@ -1,0 +1,49 @@
+#pragma once
+// From BlockyModels to world-space boxes: the posing and culling the renderer does each frame,
+// kept free of GL so it is tested headless.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Animator.h"
+#include "platform/model/BlockyModel.h"
+#include "platform/model/Frustum.h"
+
+namespace quarrow {
+
+class Engine;
+
+// One box to draw: the unit cube (-0.5..0.5 on each axis) through world.
+struct BoxInstance {
+    glm::mat4 world{1.0f};
+    glm::vec4 colour{1.0f};  // box colour x model tint
+    float emissive = 0.0f;
+    const std::string* texture = nullptr;  // transient: valid while the model lives
+    bool castsShadow = true;
+};
+
+// The object-space matrix of a box, with its part posed (pose may be null: the rest pose).
+glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* pose);
+// Appends every box of the model through objectWorld.
+void AppendModelBoxes(const BlockyModel& model, const Pose* pose, const glm::mat4& objectWorld,
+                      std::vector<BoxInstance>& out);
+// A sphere around the model in its object's space (centre at the object), loose enough to hold
+// any pose: parts are allowed to turn freely about their pivots.
+float ModelRadius(const BlockyModel& model);
+// The pose that drives the model: its object's Animator, else its nearest ancestor's.
+const Pose* FindPose(const BlockyModel& model);
+
+struct CollectStats {
+    int models = 0;  // visible models considered
+    int culled = 0;  // of those, outside the frustum
+    int boxes = 0;   // boxes appended
+};
+
+// Every shown model (active, enabled, visible) that touches the frustum. castersOnly: only
+// models that cast shadows, and only their boxes (for shadow maps). skipStatic: leave out
+// models marked isStatic (the caller keeps those itself).
+CollectStats CollectBoxes(Engine& engine, const Frustum& frustum, std::vector<BoxInstance>& out,
+                          bool castersOnly = false, bool skipStatic = false);
+
+}  // namespace quarrow

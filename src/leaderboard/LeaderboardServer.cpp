@@ -4,11 +4,11 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <cstdio>
 #include <chrono>
 #include <stdexcept>
 
 #include "leaderboard/Limits.h"
-#include "platform/core/Log.h"
 
 namespace quarrow::leaderboard {
 
@@ -48,12 +48,12 @@ const char* ReasonFor(int status) {
     }
 }
 
-void LogRequest(const httplib::Request& req, const httplib::Response& res) {
+std::string RequestLine(const httplib::Request& req, const httplib::Response& res) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
             .count();
-    Log::Infof("{} {} {} {} {}B {:.1f}ms", req.remote_addr, req.method, req.path, res.status,
-               res.body.size(), ms);
+    return fmt::format("{} {} {} {} {}B {:.1f}ms", req.remote_addr, req.method, req.path,
+                       res.status, res.body.size(), ms);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void LeaderboardServer::Route() {
             try {
                 reply = (endpoints_.*route.handler)(req.params);
             } catch (const std::exception& e) {
-                Log::Errorf("{}: {}", route.path, e.what());
+                Emit(fmt::format("error: {}: {}", route.path, e.what()));
                 reply = {500, "storage unavailable"};
             }
             res.status = reply.status;
@@ -103,7 +103,10 @@ void LeaderboardServer::Route() {
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ReasonFor(res.status), kTextType);
     });
-    if (options_.logRequests) http_->set_logger(&LogRequest);
+    if (options_.logRequests)
+        http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            Emit(RequestLine(req, res));
+        });
 }
 
 void LeaderboardServer::Bind() {
@@ -141,6 +144,14 @@ void LeaderboardServer::Stop() {
     http_->stop();
     if (thread_.joinable()) thread_.join();
     port_ = 0;
+}
+
+void LeaderboardServer::Emit(std::string_view line) {
+    std::lock_guard lock(logMutex_);
+    if (options_.log)
+        options_.log(line);
+    else
+        std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
 }
 
 std::string LeaderboardServer::baseUrl() const {

@@ -3,8 +3,11 @@
 // Endpoints, "GET /health", a log line per request (never its fields: they hold tokens), and
 // the limits on what a request may carry.
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "leaderboard/Endpoints.h"
@@ -22,6 +25,9 @@ struct ServerOptions {
     std::string keyFile;
     int threads = 64;  // each open keep-alive connection holds one
     bool logRequests = true;
+    // Where log lines go; empty: stderr. Called from request threads, one line at a time. (The
+    // engine's Log is for the main loop only, so the service keeps its own.)
+    std::function<void(std::string_view)> log;
 };
 
 class LeaderboardServer {
@@ -46,6 +52,7 @@ public:
 
 private:
     void Route();
+    void Emit(std::string_view line);
     Storage& storage_;
     Endpoints endpoints_;
     ServerOptions options_;
@@ -54,6 +61,7 @@ private:
     std::thread thread_;
     std::atomic<bool> runCalled_{false};
     std::atomic<bool> finished_{false};
+    std::mutex logMutex_;
 };
 
 // "127.0.0.1:8080" -> host and port; "[::1]:8080" for IPv6. False for anything else.

@@ -1,0 +1,43 @@
+#pragma once
+// Base of components that hear the networking layer: the session's callbacks, and events
+// (through NetEvent::DispatchTo, which the game's GlobalEventListener turns into typed handlers).
+// A listener is heard while its object is active in the scene and it is enabled; the session
+// finds listeners when it delivers, so there is nothing to register.
+#include <string>
+
+#include "net/NetTypes.h"
+#include "platform/core/Component.h"
+
+namespace quarrow {
+
+class NetEntity;
+
+// A link to another peer as the game sees it. Transient in callbacks: copy what you keep.
+struct Connection {
+    ConnectionId id = kNoConnection;
+    PeerId peer = kNoPeer;
+    std::string address;
+};
+
+class NetListener : public Component {
+public:
+    // The session has started (single player, host listening, or client connecting).
+    virtual void OnNetworkStarted() {}
+    // The session has stopped (Shutdown, or the host went away).
+    virtual void OnNetworkShutdown() {}
+    // On a client: to its host. On the host: each client, once it has been admitted.
+    virtual void OnConnected(const Connection&) {}
+    // A client could not join: nobody answered, or the host refused (the reason says why).
+    virtual void OnConnectFailed(const std::string& /*address*/, const std::string& /*reason*/) {}
+    // A connection ended: on the host a client left; on a client the host went away.
+    virtual void OnDisconnected(const Connection&, const std::string& /*reason*/) {}
+    // A scene loaded through the session has finished loading on this peer.
+    virtual void OnSceneLoadLocalDone(const std::string& /*scene*/) {}
+    // On the host: a client reports that it has loaded the session's scene.
+    virtual void OnSceneLoadRemoteDone(const Connection&, const std::string& /*scene*/) {}
+    // An entity came into existence on this peer / is about to leave it.
+    virtual void OnEntityAttached(NetEntity&) {}
+    virtual void OnEntityDetached(NetEntity&) {}
+};
+
+}  // namespace quarrow

@@ -1,0 +1,21 @@
+#pragma once
+// Debug aid: turns its object (one arrow of createArrows) every frame to the heading of the
+// flow-field cell under it.
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace quarrow {
+
+class EnemyPathfinding;
+
+class arrowDirection : public Component {
+public:
+    // Found on start: the object tagged "InGameManager" and its EnemyPathfinding.
+    ObjectRef controller;
+    EnemyPathfinding* pathScript = nullptr;
+
+    void Start() override;
+    void Update() override;
+};
+
+}  // namespace quarrow

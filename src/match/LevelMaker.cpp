@@ -1,0 +1,95 @@
+#include "match/LevelMaker.h"
+
+#include "enemies/EnemyPathfinding.h"
+#include "platform/core/Log.h"
+
+namespace quarrow {
+
+void LevelMaker::Start() {
+    // currentLevelObjects starts empty with the component and is not emptied here: the host may
+    // build the level in the scene-loaded step, before this first start.
+    Pathfinding();
+}
+
+EnemyPathfinding* LevelMaker::Pathfinding() {
+    if (!pathfindingScript) {
+        pathfindingScript = gameObject().GetComponent<EnemyPathfinding>();
+        if (!pathfindingScript) pathfindingScript = engine().FindComponent<EnemyPathfinding>();
+    }
+    return pathfindingScript;
+}
+
+glm::vec3 LevelMaker::CellPosition(int r, int c) {
+    // Without a pathfinding grid the level maker's own corner stands in; both come from the
+    // same data.
+    const EnemyPathfinding* pf = Pathfinding();
+    const int x0 = pf ? pf->topLeftX : topLeftX;
+    const int z0 = pf ? pf->topLeftZ : topLeftZ;
+    return {float(x0) - 0.5f + float(c), 0.0f, float(z0) - 0.5f + float(r)};
+}
+
+void LevelMaker::GenerateLevel() {
+    GameObject* dump = objectDump.get();
+    for (int r = 0; r < map.rows(); ++r)
+        for (int c = 0; c < map.cols(); ++c) {
+            const int code = Code(map(r, c));
+            if (code == Code(LevelComponents::Path)) continue;
+            if (code < 0 || std::size_t(code) >= levelObjects.size() ||
+                levelObjects[std::size_t(code)].empty()) {
+                Log::Warningf("Out of range at i: {}, j: {} object {}", r, c, CodeName(code));
+                continue;
+            }
+            GameObject* o =
+                engine().Instantiate(levelObjects[std::size_t(code)], CellPosition(r, c));
+            if (!o) continue;
+            currentLevelObjects.emplace_back(o);
+            if (dump) o->SetParent(dump, true);
+        }
+}
+
+void LevelMaker::ClearLevel() {
+    if (emptyWaveSpawners) emptyWaveSpawners();
+    if (EnemyPathfinding* pf = Pathfinding()) pf->clearObstacleMap();
+    for (const ObjectRef& ref : currentLevelObjects)
+        if (GameObject* o = ref.get()) engine().Destroy(*o);
+    currentLevelObjects.clear();
+}
+
+void LevelMaker::ShareLevel() {
+    if (!globalDataScript) {
+        Log::Error("Cannot share the level: the shared-data entity is not attached yet");
+        return;
+    }
+    if (map.rows() < rows || map.cols() < cols) {
+        Log::Error("Cannot share the level: no level has been generated");
+        return;
+    }
+    globalDataScript->SyncLevel(MakeSyncableLevel(map, rows, cols));
+}
+
+bool LevelMaker::LoadLevel() {
+    if (!globalDataScript) return false;
+    const std::vector<std::string> text = globalDataScript->GetLevelState(rows);
+    std::optional<LevelGrid> decoded = getSyncableLevel(text, rows, cols);
+    if (!decoded) return false;
+    map = std::move(*decoded);
+    return true;
+}
+
+void LevelMaker::Update() {
+    if (!waitingToLoad) return;
+    if (!globalDataScript || !globalDataScript->LevelIsReady()) return;
+    if (!LoadLevel()) {
+        Log::Info("level loading failed, will try again later");
+        return;
+    }
+    GenerateLevel();
+    if (raisePlayerLoadedEvent) raisePlayerLoadedEvent();
+    waitingToLoad = false;
+}
+
+void LevelMaker::OnPlayerLoadedEvent() {
+    if (isHost && isHost() && globalDataScript) globalDataScript->AddPlayerLoadedIn();
+}
+
+}  // namespace quarrow

@@ -16,7 +16,11 @@ void NetSession::OnReliablePacket(PeerLink& link, const std::vector<std::uint8_t
         CountMalformed(link, error);
         return;
     }
-    for (Message& m : messages) link.inbox.push_back(std::move(m));
+    for (Message& m : messages) {
+        // The reason must be known when the disconnect that follows it is handled.
+        if (auto* bye = std::get_if<GoodbyeMessage>(&m)) link.goodbye = bye->reason;
+        link.inbox.push_back(std::move(m));
+    }
 }
 
 void NetSession::ProcessInbox(PeerLink& link) {

@@ -199,6 +199,33 @@ void MessageWriter::Create(const NetEntity& e, bool fresh) {
     }
 }
 
+void MessageWriter::Create(const CreateMessage& m, const StateSchema& schema) {
+    Type(kCreate);
+    WriteId(body_, m.id);
+    body_.WriteBool(m.prefabId != 0);
+    if (m.prefabId != 0)
+        body_.WriteVar(std::uint64_t(m.prefabId));
+    else
+        body_.WriteText(m.templateName);
+    body_.WriteVar(std::uint64_t(m.stateNumber));
+    for (float f : {m.position.x, m.position.y, m.position.z, m.rotation.x, m.rotation.y,
+                    m.rotation.z, m.rotation.w})
+        body_.WriteFloat(f);
+    body_.WriteBool(m.fresh);
+    body_.WriteVar(m.values.size());
+    for (const SnapshotValue& v : m.values) {
+        body_.Write(v.property, schema.indexBits());
+        const PropertyInfo& info = schema.property(v.property);
+        if (info.kind == PropertyKind::String)
+            body_.WriteText(v.value.text);
+        else if (info.kind == PropertyKind::Bool)
+            body_.Write(v.value.words[0] ? 1 : 0, 1);
+        else
+            for (int i = 0; i < StateSchema::Words(info.kind); ++i)
+                body_.Write(v.value.words[i], 32);
+    }
+}
+
 void MessageWriter::Destroy(const DestroyMessage& m) {
     Type(kDestroy);
     WriteId(body_, m.id);

@@ -77,6 +77,8 @@ public:
     void SceneLoaded(const SceneLoadedMessage& m);
     // The entity's current state goes with it.
     void Create(const NetEntity& entity, bool fresh);
+    // A creation spelled out (tests and tools); values are numbered by the schema.
+    void Create(const CreateMessage& m, const StateSchema& schema);
     void Destroy(const DestroyMessage& m);
     void Event(PeerId raisedBy, NetEvent& event);
 

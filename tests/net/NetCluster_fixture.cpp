@@ -12,7 +12,9 @@
 
 namespace quarrow::test {
 
-std::string WireName(Wire wire) { return wire == Wire::Memory ? "Memory" : "Enet"; }
+std::string WireName(Wire wire) {
+    return wire == Wire::Memory ? "Memory" : "Enet";
+}
 
 int FreeUdpPort() {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -42,7 +44,9 @@ std::unique_ptr<Transport> Cluster::NewTransport() {
     return CreateEnetTransport(8);
 }
 
-void Cluster::StartHost() { host().net->StartHost(NewTransport(), address_); }
+void Cluster::StartHost() {
+    host().net->StartHost(NewTransport(), address_);
+}
 
 NetWorld& Cluster::Add() {
     peers_.push_back(std::make_unique<NetWorld>());

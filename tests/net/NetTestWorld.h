@@ -25,7 +25,7 @@ public:
     void Attached() override;
     void Detached() override { ++detached; }
     int attached = 0, detached = 0, shots = 0, deaths = 0;
-    std::vector<int> costumes;  // PlayerCostume values seen by the callback
+    std::vector<int> costumes;             // PlayerCostume values seen by the callback
     std::vector<std::string> weaponPaths;  // paths reported by "WeaponArray[]"
 };
 
@@ -65,7 +65,9 @@ public:
         remoteScenes.push_back(std::to_string(c.peer) + ": " + scene);
     }
 #define QUARROW_RECORD_EVENT(Cls, Number, Listener, FIELDS) \
-    void OnEvent(const Cls& e) override { Note(e); }
+    void OnEvent(const Cls& e) override {                   \
+        Note(e);                                            \
+    }
     QUARROW_EVENTS(QUARROW_RECORD_EVENT)
 #undef QUARROW_RECORD_EVENT
 

@@ -21,8 +21,11 @@ void TestLobby::Attached() {
             const State& s = c.state;
             std::string value;
             switch (c.info.kind) {
-                case PropertyKind::String: value = s.GetString(c.property); break;
-                default: value = std::to_string(s.GetInt(c.property));
+                case PropertyKind::String:
+                    value = s.GetString(c.property);
+                    break;
+                default:
+                    value = std::to_string(s.GetInt(c.property));
             }
             calls.push_back(c.info.path + "=" + value);
         });
@@ -41,7 +44,8 @@ void TestEnemy::Attached() {
 
 void Recorder::Note(const NetEvent& e) {
     events.push_back(std::to_string(e.raisedBy) + ": " + e.ToString());
-    if (auto* p = dynamic_cast<const PlaceItemEvent*>(&e)) lastPlaceItemEntity = p->PlayerEntity.get();
+    if (auto* p = dynamic_cast<const PlaceItemEvent*>(&e))
+        lastPlaceItemEntity = p->PlayerEntity.get();
 }
 
 void RegisterTestTemplates(Engine& engine) {
@@ -54,9 +58,11 @@ void RegisterTestTemplates(Engine& engine) {
         o.AddComponent<TestPlayer>();
     });
     engine.RegisterTemplate("LobbyState", [](GameObject& o) { o.AddComponent<TestLobby>(); });
-    engine.RegisterTemplate("InGameManagerPrefab", [](GameObject& o) { o.AddComponent<TestGlobalData>(); });
+    engine.RegisterTemplate("InGameManagerPrefab",
+                            [](GameObject& o) { o.AddComponent<TestGlobalData>(); });
     engine.RegisterTemplate("Zombie", [](GameObject& o) { o.AddComponent<TestEnemy>(); });
-    engine.RegisterTemplate("Money", [](GameObject& o) { o.AddComponent<EntityBehaviour<PowerupState>>(); });
+    engine.RegisterTemplate("Money",
+                            [](GameObject& o) { o.AddComponent<EntityBehaviour<PowerupState>>(); });
     engine.RegisterTemplate("Plain", [](GameObject&) {});
 }
 

@@ -15,7 +15,9 @@ T* On(NetWorld& w, NetId id) {
     return e ? e->gameObject().GetComponent<T>() : nullptr;
 }
 
-NetId IdOf(GameObject* o) { return o->GetComponent<NetEntity>()->id(); }
+NetId IdOf(GameObject* o) {
+    return o->GetComponent<NetEntity>()->id();
+}
 
 class SessionTest : public ::testing::TestWithParam<Wire> {
 protected:
@@ -62,7 +64,8 @@ TEST_P(SessionTest, OwnerWritesReachEveryCopyAndOtherWritesAreIgnoredAndLoggedOn
     onHost->state().SetMoney(9999);
     onHost->state().SetMoney(1);
     EXPECT_EQ(onHost->state().Money(), 250);
-    EXPECT_EQ(log.Count("Ignored a write of PlayerState.Money: this peer does not own the entity"), 1);
+    EXPECT_EQ(log.Count("Ignored a write of PlayerState.Money: this peer does not own the entity"),
+              1);
     cluster->Step(20);
     EXPECT_EQ(p->GetComponent<TestPlayer>()->state().Money(), 250);
     EXPECT_EQ(On<TestPlayer>(b, id)->state().Money(), 250);
@@ -123,7 +126,8 @@ TEST_P(SessionTest, ALateJoinerGetsEveryRowOfTheSharedLevelAndItsCallbacks) {
     ASSERT_TRUE(cluster->StepUntil([&] { return On<TestGlobalData>(late, id) != nullptr; }));
     const GlobalDataState& copy = On<TestGlobalData>(late, id)->state();
     EXPECT_TRUE(copy.levelIsReady());
-    for (int r = 0; r < 100; ++r) ASSERT_EQ(copy.virtualLevelArray(r), std::string(100, char(r % 5))) << r;
+    for (int r = 0; r < 100; ++r)
+        ASSERT_EQ(copy.virtualLevelArray(r), std::string(100, char(r % 5))) << r;
     EXPECT_EQ(On<TestGlobalData>(late, id)->readyCallbacks, 1);
     EXPECT_EQ(On<TestGlobalData>(late, id)->rowCallbacks, 100);
     EXPECT_EQ(On<TestLobby>(late, IdOf(lobby))->calls,
@@ -172,11 +176,13 @@ TEST_P(SessionTest, AnEventsEntityReferenceResolvesToEachPeersOwnCopy) {
     ASSERT_TRUE(cluster->StepUntil([&] { return b.recorder->lastPlaceItemEntity != nullptr; }));
     const NetId id = IdOf(p);
     EXPECT_EQ(b.recorder->lastPlaceItemEntity, &b.net->FindEntity(id)->gameObject());
-    ASSERT_TRUE(cluster->StepUntil([&] { return host().recorder->lastPlaceItemEntity != nullptr; }));
+    ASSERT_TRUE(
+        cluster->StepUntil([&] { return host().recorder->lastPlaceItemEntity != nullptr; }));
     EXPECT_EQ(host().recorder->lastPlaceItemEntity, &host().net->FindEntity(id)->gameObject());
     EXPECT_EQ(b.recorder->events.back(),
               "1: [PlaceItemEvent ItemName=Barricade DesiredPosition=(2, -1, 4) Username=ann "
-              "PlayerEntity=Player " + id.ToString() + "]");
+              "PlayerEntity=Player " +
+                  id.ToString() + "]");
 }
 
 TEST_P(SessionTest, TheHostLoadsASceneOnEveryPeerAndOnLateJoiners) {
@@ -205,32 +211,38 @@ TEST_P(SessionTest, AClientThatLeavesTakesItsEntitiesWithItAndTheRestPlayOn) {
     GameObject* pa = a.net->Instantiate("Player");
     GameObject* pb = b.net->Instantiate("Player");
     const NetId ida = IdOf(pa), idb = IdOf(pb);
-    ASSERT_TRUE(cluster->StepUntil([&] { return b.net->FindEntity(ida) && host().net->FindEntity(idb); }));
+    ASSERT_TRUE(
+        cluster->StepUntil([&] { return b.net->FindEntity(ida) && host().net->FindEntity(idb); }));
     EntityRef ref(&b.net->FindEntity(ida)->gameObject());
     TestPlayer* copyOnB = On<TestPlayer>(b, ida);
     const int detachedBefore = copyOnB->detached;
 
     a.net->Shutdown();
-    ASSERT_TRUE(cluster->StepUntil([&] { return !b.net->FindEntity(ida) && !host().net->FindEntity(ida); }));
+    ASSERT_TRUE(cluster->StepUntil(
+        [&] { return !b.net->FindEntity(ida) && !host().net->FindEntity(ida); }));
     EXPECT_EQ(ref.get(), nullptr);
-    EXPECT_EQ(host().recorder->disconnects, std::vector<std::string>{"1: The player left the session"});
+    EXPECT_EQ(host().recorder->disconnects,
+              std::vector<std::string>{"1: The player left the session"});
     EXPECT_TRUE(b.net->IsConnected());
     EXPECT_TRUE(host().net->FindEntity(idb));
     (void)detachedBefore;
 
     pb->GetComponent<TestPlayer>()->state().SetScore(7);
-    ASSERT_TRUE(cluster->StepUntil([&] { return On<TestPlayer>(host(), idb)->state().Score() == 7; }));
+    ASSERT_TRUE(
+        cluster->StepUntil([&] { return On<TestPlayer>(host(), idb)->state().Score() == 7; }));
 }
 
 TEST_P(SessionTest, WhenTheHostGoesEveryClientsSessionEndsWithAReason) {
     NetWorld& a = cluster->Join();
     NetWorld& b = cluster->Join();
     GameObject* z = host().net->Instantiate("Zombie");
-    ASSERT_TRUE(cluster->StepUntil([&] { return a.net->FindEntity(IdOf(z)) && b.net->FindEntity(IdOf(z)); }));
+    ASSERT_TRUE(cluster->StepUntil(
+        [&] { return a.net->FindEntity(IdOf(z)) && b.net->FindEntity(IdOf(z)); }));
     host().net->Shutdown();
     ASSERT_TRUE(cluster->StepUntil([&] { return !a.net->IsRunning() && !b.net->IsRunning(); }));
     for (NetWorld* w : {&a, &b}) {
-        EXPECT_EQ(w->recorder->disconnects, std::vector<std::string>{"0: The host ended the session"});
+        EXPECT_EQ(w->recorder->disconnects,
+                  std::vector<std::string>{"0: The host ended the session"});
         EXPECT_TRUE(w->net->entities().empty());
         EXPECT_EQ(w->engine->FindComponent<TestEnemy>(), nullptr);
     }

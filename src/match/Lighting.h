@@ -3,7 +3,7 @@
 // time of day, and every player's own lights (flashlight, overhead light) are on at night only.
 #include <glm/glm.hpp>
 
-#include "platform/core/Component.h"
+#include "netmodel/GlobalEventListener.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -15,7 +15,7 @@ public:
     virtual void SetLights() = 0;
 };
 
-class Lighting : public Component {
+class Lighting : public GlobalEventListener {
 public:
     static constexpr int kDay = 0;
     static constexpr int kNight = 1;
@@ -32,6 +32,7 @@ public:
     int time = kDay;
 
     void SetLighting(int lighting);
+    void OnEvent(const SetLightingLate& e) override { SetLighting(e.Lighting); }
 
 private:
     void SwitchLight(ObjectRef& light, bool on, const glm::vec4* colour);

@@ -1,0 +1,29 @@
+#pragma once
+// The lobby's settings, carried from the lobby into the game scene: the only object that crosses
+// the change of scene. A peer in the game scene without one is a spectator. Lives until the
+// player goes back to the menu.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace quarrow {
+
+class Engine;
+
+class IntersceneGlobal : public Component {
+public:
+    int map = 0;          // 0 the random map, 1 and up the fixed maps
+    int numPlayers = 1;   // players in the lobby, host included
+    int difficulty = 1;   // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare
+    int time = 0;         // 0 Day, 1 Night
+    std::map<std::string, int> costumes;  // username -> costume index
+    std::vector<std::string> costumeNames;
+
+    // Creates the object (kept across scene loads), as the lobby does when the host launches.
+    static IntersceneGlobal& Create(Engine& engine);
+    static IntersceneGlobal* Find(Engine& engine);
+};
+
+}  // namespace quarrow

@@ -1,0 +1,77 @@
+#include "scenes/GameScene.h"
+
+#include "match/InGameManager.h"
+#include "match/LevelMaker.h"
+#include "match/LevelMakerLink.h"
+#include "match/Lighting.h"
+#include "match/NetworkCallbacks.h"
+#include "platform/data/DataFile.h"
+#include "platform/model/Camera.h"
+#include "platform/model/Light.h"
+#include "scenes/LevelTemplates.h"
+
+namespace quarrow {
+namespace {
+glm::vec4 Colour(const DataTable& t, std::string_view key) {
+    const std::vector<float> c = t.Floats(key);
+    if (c.size() != 4) t.Fail(key, "expected four numbers: red, green, blue, alpha");
+    return {c[0], c[1], c[2], c[3]};
+}
+
+GameObject& DirectionalLight(Engine& e, const char* name, float pitch, float yaw) {
+    GameObject& o = e.CreateObject(name);
+    o.transform().SetRotation(YawRotation(yaw) * glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)));
+    Light& l = o.AddComponent<Light>();
+    l.type = LightType::Directional;
+    l.SetOn(false);
+    return o;
+}
+
+Lighting& BuildLighting(Engine& e, const DataTable& data) {
+    GameObject& o = e.CreateObject("Lighting");
+    Lighting& lighting = o.AddComponent<Lighting>();
+    const DataTable day = data.Table("day");
+    const DataTable night = data.Table("night");
+    GameObject& sun = DirectionalLight(e, "Day Light", day.Float("pitch"), day.Float("yaw"));
+    GameObject& moon = DirectionalLight(e, "Night Light", night.Float("pitch"), night.Float("yaw"));
+    sun.GetComponent<Light>()->intensity = day.Float("intensity");
+    moon.GetComponent<Light>()->intensity = night.Float("intensity");
+    lighting.dayLight = &sun;
+    lighting.nightLight = &moon;
+    lighting.ambientDayColor = Colour(day, "ambient");
+    lighting.directionalDayColor = Colour(day, "colour");
+    lighting.ambientNightColor = Colour(night, "ambient");
+    lighting.directionalNightColor = Colour(night, "colour");
+    return lighting;
+}
+
+void BuildCamera(Engine& e, const DataTable& data) {
+    GameObject& o = e.CreateObject("Main Camera");
+    o.tag = "MainCamera";
+    o.transform().localPosition = {data.Float("xOffset"), data.Float("yOffset"), data.Float("zOffset")};
+    o.transform().SetRotation(LookDown(data.Float("pitch")));
+    Camera& c = o.AddComponent<Camera>();
+    c.fieldOfView = data.Float("fieldOfView");
+}
+}  // namespace
+
+void BuildGameScene(Engine& engine) {
+    const DataTable match = DataFile::Load(DataPath("match.toml")).root();
+    GameObject& managerObject = CreateLevelObjects(engine);
+    InGameManager& manager = *managerObject.GetComponent<InGameManager>();
+    const DataTable m = match.Table("InGameManager");
+    manager.startGameDelay = m.Float("startGameDelay");
+    manager.levelLoadingDelay = m.Float("levelLoadingDelay");
+    manager.playerMoveSpeed = m.Float("playerMoveSpeed");
+    manager.levelMaker = managerObject.GetComponent<LevelMaker>();
+    managerObject.AddComponent<LevelMakerLink>();
+
+    manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
+    engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();
+    BuildCamera(engine, match.Table("Camera"));
+
+    GameObject& loading = engine.CreateObject("LoadingScreen");
+    manager.loadingScreen = &loading;
+}
+
+}  // namespace quarrow

@@ -1,0 +1,40 @@
+#include "scenes/QuickPlay.h"
+
+#include "match/IntersceneGlobal.h"
+#include "net/NetSession.h"
+#include "netmodel/GameNetModel.h"
+#include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace quarrow {
+
+constexpr int kFixedMaps = 12;
+
+bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
+    if (options.map < 0 || options.map > kFixedMaps) {
+        Log::Errorf("--map must be 0 (random) to {}, not {}", kFixedMaps, options.map);
+        return false;
+    }
+    if (options.difficulty < 0 || options.difficulty > 3) {
+        Log::Errorf("--difficulty must be 0 (Easy) to 3 (Nightmare), not {}", options.difficulty);
+        return false;
+    }
+    SettingsStore& settings = engine.settings();
+    if (settings.GetString("username").empty()) settings.SetString("username", "Player");
+    IntersceneGlobal& lobby = IntersceneGlobal::Create(engine);
+    lobby.map = options.map;
+    lobby.numPlayers = 1;
+    lobby.difficulty = options.difficulty;
+    lobby.time = options.night ? 1 : 0;
+    lobby.costumes[settings.GetString("username")] = settings.GetInt("playerCostume");
+
+    NetSession& net = InstallNetSession(engine);
+    if (!net.StartSinglePlayer()) {
+        Log::Error("The single-player session could not start");
+        return false;
+    }
+    net.LoadScene("GameScene");
+    return true;
+}
+
+}  // namespace quarrow

@@ -1,0 +1,18 @@
+#pragma once
+// Quick play: a single-player game started directly, with the lobby's settings made up from
+// the command line (`quarrow --quickplay [--map N] [--difficulty 0-3] [--night]`).
+namespace quarrow {
+
+class Engine;
+
+struct QuickPlayOptions {
+    int map = 0;         // 0 the random map, 1-12 the fixed maps
+    int difficulty = 1;  // 0 Easy .. 3 Nightmare
+    bool night = false;
+};
+
+// Starts the single-player session and loads the game scene; false (with a message) when the
+// options are out of range or the session cannot start.
+bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options);
+
+}  // namespace quarrow

@@ -1,0 +1,69 @@
+#include "scenes/QuickPlay.h"
+
+#include <gtest/gtest.h>
+
+#include "match/GlobalData.h"
+#include "match/InGameManager.h"
+#include "match/IntersceneGlobal.h"
+#include "match/LevelMaker.h"
+#include "match/Lighting.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "scenes/Scenes.h"
+
+namespace quarrow {
+namespace {
+
+class QuickPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetPrintEnabled(false);
+        Random::Seed(7);
+        RegisterScenes(engine);
+    }
+    void TearDown() override { Log::SetPrintEnabled(true); }
+    InGameManager& Manager() {
+        return *engine.FindWithTag("InGameManager")->GetComponent<InGameManager>();
+    }
+    Engine engine;
+};
+
+TEST_F(QuickPlayTest, TheRandomMapIsGeneratedSharedAndBuiltThenPlayBegins) {
+    LogCapture log;
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = 2, .night = true}));
+    engine.Step(2);
+    InGameManager& m = Manager();
+    EXPECT_FALSE(m.isSpectator);
+    EXPECT_EQ(m.mapInt, 0);
+    EXPECT_EQ(m.lighting->time, Lighting::kNight);
+    ASSERT_NE(m.globalDataScript, nullptr);
+    EXPECT_TRUE(m.globalDataScript->LevelIsReady());  // alone: nobody else to wait for
+    EXPECT_FALSE(m.levelMaker->currentLevelObjects.empty());
+    EXPECT_FALSE(m.beganGame);
+    engine.Step(int(m.startGameDelay * 60) + 2);
+    EXPECT_TRUE(m.beganGame);
+    EXPECT_TRUE(log.Contains("ready to start game"));
+}
+
+TEST_F(QuickPlayTest, AFixedMapIsShownAndNothingIsGenerated) {
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 3}));
+    engine.Step(2);
+    InGameManager& m = Manager();
+    const auto& levels = m.levelMaker->premadeLevels;
+    ASSERT_EQ(levels.size(), 13u);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(levels[i]->activeSelf(), i == 3) << i;
+    EXPECT_TRUE(m.levelMaker->currentLevelObjects.empty());
+    EXPECT_FALSE(m.globalDataScript->LevelIsReady());
+}
+
+TEST_F(QuickPlayTest, OutOfRangeOptionsAreRefused) {
+    LogCapture log;
+    EXPECT_FALSE(StartQuickPlay(engine, {.map = 13}));
+    EXPECT_FALSE(StartQuickPlay(engine, {.difficulty = 4}));
+    EXPECT_TRUE(log.ContainsSubstring("--map must be"));
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <charconv>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "leaderboard/Limits.h"
@@ -29,6 +31,16 @@ std::unique_ptr<httplib::Server> MakeServer(const ServerOptions& o) {
             fmt::format("cannot load the certificate {} or the key {}", o.certFile, o.keyFile));
     return tls;
 }
+
+// The library listens with a backlog of 5: a burst of players connecting at once would have
+// their connections dropped and retried a second later. Linux takes a new backlog on a socket
+// that already listens. (The member pointer reaches the library's protected socket legally.)
+struct ListenSocket : httplib::Server {
+    static void Widen(httplib::Server& server, int backlog) {
+        ::listen((server.*(&ListenSocket::svr_sock_)).load(), backlog);
+    }
+};
+constexpr int kListenBacklog = 1024;
 
 // A body for statuses the library sets itself, so every refusal says why in one line.
 const char* ReasonFor(int status) {
@@ -70,6 +82,7 @@ LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
     http_->set_write_timeout(5);
     http_->set_keep_alive_timeout(5);
     http_->set_keep_alive_max_count(1000);
+    http_->set_tcp_nodelay(true);  // small answers: waiting to fill a segment only adds latency
     Route();
 }
 
@@ -119,6 +132,7 @@ void LeaderboardServer::Bind() {
     if (port_ == 0)
         throw std::runtime_error(
             fmt::format("cannot listen on {}:{}", options_.host, options_.port));
+    ListenSocket::Widen(*http_, kListenBacklog);
 }
 
 void LeaderboardServer::Run() {

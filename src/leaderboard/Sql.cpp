@@ -47,6 +47,8 @@ Statements Build(Dialect d) {
     s.setBanned = fmt::format("UPDATE entries SET banned = {} WHERE id = {}", P(d, 2), P(d, 1));
     s.snapshot = fmt::format("SELECT id, name, device, banned{} FROM entries WHERE id = {}",
                              StatList(), P(d, 1));
+    s.ownedStats = fmt::format("SELECT {} FROM entries WHERE id = {} AND token_hash = {}",
+                               StatList().substr(2), P(d, 1), P(d, 2));
     s.entryCount = "SELECT COUNT(*) FROM entries";
     for (StatIndex i = 0; i < kStatFields.size(); ++i) {
         const std::string& c = Column(i);
@@ -105,6 +107,14 @@ std::vector<std::string> Schema(Dialect d) {
         "CREATE TABLE IF NOT EXISTS test_scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
         "score INTEGER NOT NULL)");
     return out;
+}
+
+std::string UpdateChanged(Dialect d, const std::vector<StatIndex>& changed) {
+    std::string sets =
+        fmt::format("name = {}, device = {}, updated_at = {}", P(d, 2), P(d, 3), Now(d));
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        sets += fmt::format(", {} = {}", Column(changed[i]), P(d, int(i) + 4));
+    return fmt::format("UPDATE entries SET {} WHERE id = {}", sets, P(d, 1));
 }
 
 const Statements& For(Dialect d) {

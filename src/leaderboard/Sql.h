@@ -26,6 +26,7 @@ struct Statements {
     std::string banned;       // id
     std::string setBanned;    // id, 0 or 1
     std::string snapshot;     // id: id, name, device, banned, every statistic
+    std::string ownedStats;   // id, token hash: every statistic, when the token is the owner's
     std::string entryCount;
     std::vector<std::string> top;   // per statistic; count: name, value
     std::vector<std::string> rank;  // per statistic; id: name, value, entries above
@@ -36,5 +37,9 @@ struct Statements {
 };
 
 const Statements& For(Dialect d);
+
+// An upload that writes only the statistics that changed, so only their indexes are touched.
+// Parameters: id, name, device, then the changed statistics' values in the order given.
+std::string UpdateChanged(Dialect d, const std::vector<StatIndex>& changed);
 
 }  // namespace quarrow::leaderboard::sql

@@ -23,6 +23,7 @@ public:
     }
     ~SqliteConnection() {
         for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+        for (auto& [sql, stmt] : built_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
     }
 
@@ -47,6 +48,21 @@ public:
         return stmt;
     }
 
+    // The same for statement texts built at run time; only a bounded number are kept.
+    sqlite3_stmt* PreparedText(const std::string& sql) {
+        auto it = built_.find(sql);
+        if (it != built_.end()) return it->second;
+        if (built_.size() >= kMaxBuilt) {
+            for (auto& [text, stmt] : built_) sqlite3_finalize(stmt);
+            built_.clear();
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            Fail("prepare");
+        return built_.emplace(sql, stmt).first->second;
+    }
+
     [[noreturn]] void Fail(const char* what) {
         throw StorageError(fmt::format("sqlite {}: {}", what, sqlite3_errmsg(db_)));
     }
@@ -56,6 +72,8 @@ private:
     sqlite3* db_ = nullptr;
     // Keyed by the statement text's address: every text lives in sql::For's static table.
     std::unordered_map<const std::string*, sqlite3_stmt*> cache_;
+    static constexpr std::size_t kMaxBuilt = 256;
+    std::unordered_map<std::string, sqlite3_stmt*> built_;
 };
 
 namespace {
@@ -68,6 +86,7 @@ const sql::Statements& S() {
 class Run {
 public:
     Run(SqliteConnection& c, const std::string& sql) : c_(c), stmt_(c.Prepared(sql)) {}
+    Run(SqliteConnection& c, sqlite3_stmt* stmt) : c_(c), stmt_(stmt) {}
     ~Run() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -138,12 +157,21 @@ bool SqliteStorage::Authorised(int id, std::string_view tokenHash) {
 }
 
 bool SqliteStorage::UpdateEntry(int id, std::string_view tokenHash, const EntryUpdate& update) {
+    // SQLite rewrites the index of every column an UPDATE names, changed or not: name only the
+    // statistics that changed (a menu start with nothing new touches no index at all).
     std::lock_guard lock(writeMutex_);
-    Run r(*writer_, S().updateEntry);
-    r.Bind(1, id).Bind(2, tokenHash).Bind(3, update.name).Bind(4, update.device);
-    for (StatIndex i = 0; i < kStatFields.size(); ++i) r.Bind(int(i) + 5, update.stats[i]);
+    std::vector<StatIndex> changed;
+    {
+        Run current(*writer_, S().ownedStats);
+        if (!current.Bind(1, id).Bind(2, tokenHash).Step()) return false;
+        for (StatIndex i = 0; i < kStatFields.size(); ++i)
+            if (update.stats[i] && *update.stats[i] != current.Int(int(i))) changed.push_back(i);
+    }
+    Run r(*writer_, writer_->PreparedText(sql::UpdateChanged(sql::Dialect::Sqlite, changed)));
+    r.Bind(1, id).Bind(2, update.name).Bind(3, update.device);
+    for (std::size_t i = 0; i < changed.size(); ++i) r.Bind(int(i) + 4, update.stats[changed[i]]);
     r.Step();
-    return writer_->Changes() == 1;
+    return true;
 }
 
 std::vector<RankedRow> SqliteStorage::Top(StatIndex stat, int count) {

@@ -33,7 +33,8 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The base does nothing and marks the component, so the tick loop skips it from then on.
+    virtual void Update() { noUpdate_ = true; }
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(const Collision&) {}
     virtual void OnTriggerStay(const Collision&) {}
@@ -62,6 +63,7 @@ private:
     GameObject* owner_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    bool noUpdate_ = false;
     std::int64_t createdTick_ = 0;
     RoutineRunner routines_;
 };

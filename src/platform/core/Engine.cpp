@@ -62,16 +62,26 @@ void Engine::RunHooks(Phase phase) {
 }
 
 void Engine::StartNewComponents() {
-    // Components created during this tick wait for the next one; inactive ones wait too.
+    // Components created during this tick wait for the next one. Those of inactive objects wait
+    // in dormant_, looked at again only after some object was activated.
+    if (activationChanged_) {
+        activationChanged_ = false;
+        toStart_.insert(toStart_.end(), dormant_.begin(), dormant_.end());
+        dormant_.clear();
+    }
     std::vector<Component*> pending;
     pending.swap(toStart_);
     for (Component* c : pending) {
-        if (c->createdTick_ >= time_.frameCount || !c->isActiveAndEnabled()) {
+        if (c->createdTick_ >= time_.frameCount) {
             toStart_.push_back(c);
-            continue;
+        } else if (!c->gameObject().activeInHierarchy()) {
+            dormant_.push_back(c);
+        } else if (!c->enabled) {
+            toStart_.push_back(c);
+        } else {
+            c->started_ = true;
+            c->Start();
         }
-        c->started_ = true;
-        c->Start();
     }
 }
 
@@ -82,7 +92,7 @@ void Engine::UpdateComponents() {
         if (o->destroyed_ || !o->activeInHierarchy()) continue;
         for (std::size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
-            if (c->started_ && c->enabled && !o->destroyed_) c->Update();
+            if (c->started_ && c->enabled && !c->noUpdate_ && !o->destroyed_) c->Update();
         }
     }
 }
@@ -166,6 +176,7 @@ void Engine::DestroyNow(GameObject& object) {
         c->OnDestroy();
     }
     std::erase_if(toStart_, [&](Component* c) { return &c->gameObject() == &object; });
+    std::erase_if(dormant_, [&](Component* c) { return &c->gameObject() == &object; });
 }
 
 void Engine::FlushDestroyed() {

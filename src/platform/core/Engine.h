@@ -112,6 +112,8 @@ private:
     int building_ = 0;  // > 0 while a template builder runs: Awake waits for the whole object
     std::vector<ObjectId> awaitingAwake_;
     std::vector<Component*> toStart_;
+    std::vector<Component*> dormant_;  // not started: their object is inactive
+    bool activationChanged_ = false;
     bool destroyPending_ = false;
 
     struct Hook {

@@ -30,6 +30,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     engine_->OnComponentAdded(ref);
 }
 
+void GameObject::SetActive(bool active) {
+    if (active && !active_) engine_->activationChanged_ = true;
+    active_ = active;
+}
+
 GameObject* GameObject::parent() const {
     return transform_.parent() ? &transform_.parent()->gameObject() : nullptr;
 }

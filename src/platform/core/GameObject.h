@@ -32,7 +32,7 @@ public:
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    void SetActive(bool active);
     bool destroyed() const { return destroyed_; }
     // Root objects marked so are kept when a scene loads (with their children).
     bool survivesSceneLoads = false;

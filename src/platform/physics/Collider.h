@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Component.h"
 
 class b2Body;
+
+namespace quarrow {
+class Transform;
+}
 
 namespace quarrow {
 
@@ -38,6 +44,11 @@ private:
     std::uint32_t serial_ = 0;
     b2Body* body_ = nullptr;
     glm::vec3 lastPosition_{1e30f};
+    // A static collider (no Rigidbody) is re-placed only when its own transform changes.
+    glm::vec3 lastLocalPosition_{1e30f};
+    glm::quat lastLocalRotation_{0, 0, 0, 0};
+    const Transform* lastParent_ = nullptr;
+    bool static_ = true;
     float lastYaw_ = 1e30f;
     bool lastEnabled_ = false;
 };

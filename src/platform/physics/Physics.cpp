@@ -65,6 +65,7 @@ void Physics::Add(Collider& c) {
 void Physics::Remove(Collider& c) {
     colliders_.erase(c.serial_);
     std::erase(unbuilt_, &c);
+    std::erase(moving_, &c);
     if (c.body_) {
         removing_ = true;
         world_->DestroyBody(c.body_);
@@ -116,6 +117,11 @@ void Physics::CreateBody(Collider& c) {
     c.lastPosition_ = p;
     c.lastYaw_ = c.transform().yaw();
     c.lastEnabled_ = def.enabled;
+    c.static_ = rb == nullptr;
+    c.lastLocalPosition_ = c.transform().localPosition;
+    c.lastLocalRotation_ = c.transform().localRotation;
+    c.lastParent_ = c.transform().parent();
+    if (!c.static_) moving_.push_back(&c);
 }
 
 void Physics::EnsureBodies() {
@@ -133,6 +139,15 @@ void Physics::SyncIn() {
             c->lastEnabled_ = enabled;
         }
         if (!enabled) continue;
+        const Transform& t = c->transform();
+        if (c->static_) {
+            if (t.localPosition == c->lastLocalPosition_ &&
+                t.localRotation == c->lastLocalRotation_ && t.parent() == c->lastParent_)
+                continue;
+            c->lastLocalPosition_ = t.localPosition;
+            c->lastLocalRotation_ = t.localRotation;
+            c->lastParent_ = t.parent();
+        }
         const glm::vec3 p = c->transform().position();
         const float yaw = c->transform().yaw();
         if (p != c->lastPosition_ || yaw != c->lastYaw_) {
@@ -145,7 +160,7 @@ void Physics::SyncIn() {
 }
 
 void Physics::SyncOut() {
-    for (auto& [serial, c] : colliders_) {
+    for (Collider* c : moving_) {
         if (!c->lastEnabled_ || c->body_->GetType() != b2_dynamicBody) continue;
         const b2Vec2 b = c->body_->GetPosition();
         glm::vec3 p = c->transform().position();

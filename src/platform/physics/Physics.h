@@ -86,6 +86,7 @@ private:
     std::unique_ptr<ContactRecorder> recorder_;
     std::unordered_map<std::uint32_t, Collider*> colliders_;
     std::vector<Collider*> unbuilt_;
+    std::vector<Collider*> moving_;  // colliders with a Rigidbody, read back after each step
     std::uint32_t nextSerial_ = 1;
     std::vector<ContactEvent> events_;
     std::unordered_set<std::pair<std::uint32_t, std::uint32_t>, PairHash> triggerPairs_;

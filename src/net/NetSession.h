@@ -45,6 +45,7 @@ struct NetStats {
     std::uint64_t statePacketsSent = 0;
     std::uint64_t stateBitsSent = 0;    // state packet payload (our headers and updates)
     std::uint64_t stateUpdateBits = 0;  // of which entity updates (ids, numbers, values)
+    std::uint64_t stateFormatBits = 0;  // the least the format allows: numbers and values only
     std::uint64_t reliableBytesSent = 0;
 };
 

@@ -108,6 +108,9 @@ void NetSession::SendStates(PeerLink& link) {
             if (written > 0 && w.bitCount() + std::size_t(cost) + 1 > maxBits) break;
             updates.Entity(id, s, chosen_);
             updateBits += std::uint64_t(cost);
+            for (std::uint16_t p : chosen_)
+                stats_.stateFormatBits +=
+                    std::uint64_t(s.schema().indexBits() + StateAccess::DataBits(s, p));
             rec.items.push_back(
                 {id, std::uint32_t(rec.bits.size()), std::uint16_t(el->dirty.size())});
             rec.bits.resize(rec.bits.size() + el->dirty.size(), 0);

@@ -107,7 +107,11 @@ public:
 std::string NetEvent::ToString() const {
     TextVisitor v;
     const_cast<NetEvent*>(this)->VisitFields(v);  // the text visitor only reads
-    return "[" + std::string(name()) + v.out + "]";
+    std::string out = "[";
+    out += name();
+    out += v.out;
+    out += ']';
+    return out;
 }
 
 void EncodeEventFields(NetEvent& e, BitWriter& out) {

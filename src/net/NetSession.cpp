@@ -6,6 +6,8 @@
 #include "net/NetSessionLinks.h"
 #include "platform/core/Log.h"
 
+#include <fmt/format.h>
+
 namespace quarrow {
 
 namespace {
@@ -52,9 +54,6 @@ bool NetSession::Begin(SessionMode mode, std::unique_ptr<Transport> transport) {
     mode_ = mode;
     ++generation_;
     transport_ = std::move(transport);
-    if (transport_)
-        transport_->SetLimits(config_.maxReliablePacketBytes, config_.connectTimeoutMs,
-                              config_.peerTimeoutMs);
     stats_ = NetStats();
     nextSerial_ = 1;
     nextPeer_ = 1;
@@ -74,6 +73,9 @@ bool NetSession::StartSinglePlayer() {
 
 bool NetSession::StartHost(std::unique_ptr<Transport> transport, std::string_view address) {
     if (IsRunning()) return Begin(SessionMode::Host, nullptr);  // logs the refusal
+    if (transport)
+        transport->SetLimits(config_.maxReliablePacketBytes, config_.connectTimeoutMs,
+                             config_.peerTimeoutMs);
     if (!transport || !transport->Listen(address)) {
         Log::Errorf("Could not host a session at {}", address);
         return false;
@@ -86,6 +88,9 @@ bool NetSession::StartHost(std::unique_ptr<Transport> transport, std::string_vie
 
 bool NetSession::StartClient(std::unique_ptr<Transport> transport, std::string_view address) {
     if (IsRunning()) return Begin(SessionMode::Client, nullptr);
+    if (transport)
+        transport->SetLimits(config_.maxReliablePacketBytes, config_.connectTimeoutMs,
+                             config_.peerTimeoutMs);
     if (!transport || !transport->Connect(address)) {
         Log::Errorf("Could not connect to {}: not an address", address);
         return false;
@@ -104,7 +109,7 @@ bool NetSession::StartHost(std::uint16_t port) {
 
 bool NetSession::StartClient(std::string_view address) {
     std::string a(address);
-    if (a.find(':') == std::string::npos) a += ":" + std::to_string(config_.defaultPort);
+    if (a.find(':') == std::string::npos) a += fmt::format(":{}", config_.defaultPort);
     return StartClient(CreateEnetTransport(1), a);
 }
 

@@ -276,6 +276,11 @@ bool State::BindTransform(int p, GameObject& object) {
         const NetTransform v = GetTransform(p);
         t.localPosition = v.position;
         t.localRotation = v.rotation;
+        // Glide from here when the first update arrives.
+        const PropertyInfo& info = schema().property(p);
+        if (info.settings.interpolated)
+            bindings_.back().interpolator.Add(clock_ ? clock_->time : 0.0, v,
+                                              info.settings.snapDistance);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "netmodel/GameNetModel.h"
 
+#include <filesystem>
+
 #include "net/NetSession.h"
 #include "netmodel/EnemyState.h"
 #include "netmodel/Events.h"
@@ -13,6 +15,7 @@
 #include "netmodel/PowerupState.h"
 #include "netmodel/PrefabCatalog.h"
 #include "netmodel/SpawnerState.h"
+#include "platform/data/DataFile.h"
 
 namespace quarrow {
 
@@ -65,6 +68,16 @@ const NetModel& GameNetModel() {
 
 NetSession& InstallNetSession(Engine& engine, NetConfig config) {
     return engine.Provide(std::make_unique<NetSession>(engine, GameNetModel(), config));
+}
+
+NetSession& InstallNetSession(Engine& engine) {
+    NetConfig config;
+    const std::filesystem::path file = DataPath("net.toml");
+    if (std::filesystem::exists(file)) {
+        const DataTable root = DataFile::Load(file).root();
+        if (root.Has("net")) config = LoadNetConfig(root.Table("net"));
+    }
+    return InstallNetSession(engine, config);
 }
 
 }  // namespace quarrow

@@ -14,6 +14,9 @@ class NetSession;
 
 const NetModel& GameNetModel();
 // Provides the engine's NetSession (replacing one already there) with the game's model.
-NetSession& InstallNetSession(Engine& engine, NetConfig config = {});
+NetSession& InstallNetSession(Engine& engine, NetConfig config);
+// The same with the [net] table of data/net.toml when that file exists (defaults otherwise);
+// a bad value throws DataError naming the file, line and key.
+NetSession& InstallNetSession(Engine& engine);
 
 }  // namespace quarrow

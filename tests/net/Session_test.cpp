@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/NetCluster.h"
+#include "netmodel/GameNetModel.h"
 #include "netmodel/PrefabCatalog.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
@@ -214,8 +215,6 @@ TEST_P(SessionTest, AClientThatLeavesTakesItsEntitiesWithItAndTheRestPlayOn) {
     ASSERT_TRUE(
         cluster->StepUntil([&] { return b.net->FindEntity(ida) && host().net->FindEntity(idb); }));
     EntityRef ref(&b.net->FindEntity(ida)->gameObject());
-    TestPlayer* copyOnB = On<TestPlayer>(b, ida);
-    const int detachedBefore = copyOnB->detached;
 
     a.net->Shutdown();
     ASSERT_TRUE(cluster->StepUntil(
@@ -225,7 +224,6 @@ TEST_P(SessionTest, AClientThatLeavesTakesItsEntitiesWithItAndTheRestPlayOn) {
               std::vector<std::string>{"1: The player left the session"});
     EXPECT_TRUE(b.net->IsConnected());
     EXPECT_TRUE(host().net->FindEntity(idb));
-    (void)detachedBefore;
 
     pb->GetComponent<TestPlayer>()->state().SetScore(7);
     ASSERT_TRUE(
@@ -268,6 +266,55 @@ TEST_P(SessionTest, OnlyTheOwnerDestroysAnEntity) {
     EXPECT_NE(a.net->FindEntity(id), nullptr);
     host().net->Destroy(*z);
     ASSERT_TRUE(cluster->StepUntil([&] { return a.net->FindEntity(id) == nullptr; }));
+}
+
+TEST_P(SessionTest, JoiningWhereNoSessionIsFailsWithAReason) {
+    NetWorld w;
+    NetConfig quick;
+    quick.connectTimeoutMs = 500;
+    w.net = &InstallNetSession(*w.engine, quick);
+    const std::string nowhere =
+        GetParam() == Wire::Memory ? "nowhere" : "127.0.0.1:" + std::to_string(FreeUdpPort());
+    ASSERT_TRUE(w.net->StartClient(cluster->NewTransport(), nowhere));
+    ASSERT_TRUE(cluster->StepUntil([&] {
+        w.engine->Step();
+        return !w.recorder->connectFailures.empty();
+    }));
+    EXPECT_EQ(w.recorder->connectFailures,
+              std::vector<std::string>{"No session answered at " + nowhere});
+    EXPECT_FALSE(w.net->IsRunning());
+}
+
+TEST(SinglePlayer, IsAHostWithoutClientsRunningTheSameCode) {
+    Log::SetPrintEnabled(false);
+    NetWorld w;
+    ASSERT_TRUE(w.net->StartSinglePlayer());
+    EXPECT_TRUE(w.net->IsServer());
+    EXPECT_TRUE(w.net->IsSinglePlayer());
+    EXPECT_FALSE(w.net->IsClient());
+    GameObject* p = w.net->Instantiate(PrefabCatalog::Player);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->GetComponent<TestPlayer>()->isOwner());
+    EXPECT_EQ(p->GetComponent<TestPlayer>()->attached, 1);
+    // A listener that is not active hears nothing.
+    GameObject& idle = w.engine->CreateObject("idle");
+    Recorder& deaf = idle.AddComponent<Recorder>();
+    idle.SetActive(false);
+    EndGameEvent end;
+    end.Send(*w.engine);
+    w.engine->Step();
+    EXPECT_EQ(w.recorder->started, 1);
+    EXPECT_EQ(w.recorder->events, std::vector<std::string>{"0: [EndGameEvent]"});
+    EXPECT_TRUE(deaf.events.empty());
+    w.net->LoadScene("GameScene");
+    w.engine->Step();
+    EXPECT_EQ(w.recorder->scenesLoaded, std::vector<std::string>{"GameScene"});
+    EXPECT_EQ(w.engine->FindComponent<TestPlayer>(), nullptr);  // the scene load took it
+    EXPECT_TRUE(w.net->entities().empty());
+    w.net->Shutdown();
+    w.engine->Step();
+    EXPECT_EQ(w.recorder->shutdowns, 1);
+    Log::SetPrintEnabled(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, SessionTest, ::testing::Values(Wire::Memory, Wire::Enet),

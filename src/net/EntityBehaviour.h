@@ -7,7 +7,10 @@
 //   };
 //
 // Attached() runs on every peer when the entity comes into existence there (on its creator
-// right at creation); Detached() when it leaves the session or is destroyed.
+// right at creation); Detached() when it leaves the session or is destroyed. On other copies the
+// state already holds the owner's values in Attached(); callbacks subscribed there then run once
+// for what arrived: each value that differs from zero, or, on a peer that joined later, every
+// value (its displays need them all). Ownership is known from Attached() on, not in Awake().
 #include <cassert>
 
 #include "net/NetEntity.h"

@@ -191,8 +191,12 @@ void NetSession::Receive() {
 
 void NetSession::SendPhase() {
     if (!IsRunning()) return;
+    // A change callback may create or destroy entities: walk a copy.
+    std::vector<std::pair<NetId, NetEntity*>> owned;
     for (auto& [id, e] : entities_)
-        if (e->isOwner()) StateAccess::ReadBoundTransforms(e->state());
+        if (e->isOwner()) owned.emplace_back(id, e);
+    for (auto& [id, e] : owned)
+        if (FindEntity(id) == e) StateAccess::ReadBoundTransforms(e->state());
     CollectChanges();
     if (!transport_) return;
     const bool stateRound = Frame() % config_.sendIntervalTicks == 0;

@@ -396,13 +396,16 @@ bool StateAccess::IsDefault(const State& s, int p) {
 void StateAccess::NotifyLoaded(State& s, bool fresh) {
     const StateSchema& sc = s.schema();
     for (int p = 0; p < sc.propertyCount(); ++p) {
-        if (IsDefault(s, p)) continue;
-        if (sc.property(p).kind == PropertyKind::Trigger) {
+        const PropertyInfo& info = sc.property(p);
+        if (info.kind == PropertyKind::Trigger) {
+            // A catch-up does not replay shots fired before this peer was there.
             if (fresh)
-                s.RunTrigger(
-                    p, std::min<int>(int(s.words_[sc.property(p).word]), kMaxTriggerRunsPerUpdate));
+                s.RunTrigger(p, std::min<int>(int(s.words_[info.word]), kMaxTriggerRunsPerUpdate));
             continue;
         }
+        // A fresh copy has seen the owner's starting values change from zero; a late joiner's
+        // displays need every value it missed, zeros included.
+        if (fresh && IsDefault(s, p)) continue;
         s.Notify(p);
     }
 }

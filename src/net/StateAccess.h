@@ -43,9 +43,10 @@ public:
     static void ResetValues(State& s);
     // The value of a snapshot, before the copy is attached: stored without callbacks.
     static void Load(State& s, int p, const PropertyValue& v);
-    // After attaching a copy built from a snapshot: runs the callbacks of every property that
-    // holds a value other than its zero value; fresh (just created, not a late catch-up) also
-    // runs the triggers fired before the snapshot was taken.
+    // After attaching a copy built from a snapshot, runs its callbacks. Fresh (created while
+    // this peer was in the session): every property that differs from its zero value, and the
+    // triggers fired before the snapshot. Catch-up (a late joiner): every property, zeros
+    // included, and no triggers.
     static void NotifyLoaded(State& s, bool fresh);
     static bool IsDefault(const State& s, int p);
 

@@ -131,8 +131,11 @@ TEST_P(SessionTest, ALateJoinerGetsEveryRowOfTheSharedLevelAndItsCallbacks) {
         ASSERT_EQ(copy.virtualLevelArray(r), std::string(100, char(r % 5))) << r;
     EXPECT_EQ(On<TestGlobalData>(late, id)->readyCallbacks, 1);
     EXPECT_EQ(On<TestGlobalData>(late, id)->rowCallbacks, 100);
+    // A late joiner's callbacks run for every value it missed, zeros included.
     EXPECT_EQ(On<TestLobby>(late, IdOf(lobby))->calls,
-              (std::vector<std::string>{"numPlayers=1", "usernames[0]=host"}));
+              (std::vector<std::string>{
+                  "numPlayers=1", "activeMap=0", "usernames[0]=host",
+                  "usernames[1]=", "usernames[2]=", "usernames[3]=", "difficulty=0", "time=0"}));
 }
 
 TEST_P(SessionTest, EventsReachEveryPeerTheSenderIncludedInEachSendersOrder) {

@@ -76,19 +76,32 @@ void NetSession::FlushCreations(PeerLink& link) {
 }
 
 void NetSession::SendStates(PeerLink& link) {
-    // Round robin from where the last round stopped, so no entity waits behind the others.
+    // Round robin from where the last round stopped, so no entity waits behind the others. An
+    // entity with more changes than one update holds gets further updates in later packets of
+    // the same round, while the round's packet allowance lasts.
     std::vector<std::pair<NetId, EntityLink*>> order;
-    auto start = link.entities.upper_bound(link.cursor);
-    for (auto it = start; it != link.entities.end(); ++it)
-        if (it->second.created && it->second.anyDirty()) order.emplace_back(it->first, &it->second);
-    for (auto it = link.entities.begin(); it != start; ++it)
-        if (it->second.created && it->second.anyDirty()) order.emplace_back(it->first, &it->second);
+    std::size_t next = 0;
+    bool progress = true;
+    const auto refill = [&] {
+        order.clear();
+        next = 0;
+        if (!progress) return false;  // the last pass sent nothing: nothing more will fit
+        progress = false;
+        auto start = link.entities.upper_bound(link.cursor);
+        for (auto it = start; it != link.entities.end(); ++it)
+            if (it->second.created && it->second.anyDirty())
+                order.emplace_back(it->first, &it->second);
+        for (auto it = link.entities.begin(); it != start; ++it)
+            if (it->second.created && it->second.anyDirty())
+                order.emplace_back(it->first, &it->second);
+        return !order.empty();
+    };
 
     const std::size_t maxBits = config_.maxStatePacketBytes * 8;
     const auto lost = [&](const SentLog::Record& r) { Lost(link, r); };
-    std::size_t next = 0;
     int packets = 0;
-    while (next < order.size() && packets < config_.maxStatePacketsPerSend) {
+    bool more = refill();
+    while (more && packets < config_.maxStatePacketsPerSend) {
         SentLog::Record& rec = link.sent.Begin(Frame(), lost);
         BitWriter w;
         WriteStateHeader(
@@ -96,7 +109,11 @@ void NetSession::SendStates(PeerLink& link) {
         UpdateWriter updates(w);
         int written = 0;
         std::uint64_t updateBits = 0;
-        while (next < order.size()) {
+        while (more) {
+            if (next == order.size()) {
+                more = refill();
+                continue;
+            }
             const auto [id, el] = order[next];
             const State& s = el->entity->state();
             ChooseUpdate(s, el->dirty, chosen_);
@@ -122,6 +139,7 @@ void NetSession::SendStates(PeerLink& link) {
                 el->lastSent[p] = rec.sequence;
             }
             link.cursor = id;
+            progress = true;
             ++written;
             ++next;
         }

@@ -138,6 +138,29 @@ TEST_P(SessionTest, ALateJoinerGetsEveryRowOfTheSharedLevelAndItsCallbacks) {
                   "usernames[1]=", "usernames[2]=", "usernames[3]=", "difficulty=0", "time=0"}));
 }
 
+TEST_P(SessionTest, ANewLevelReachesConnectedPeersRowsFirstWithinARound) {
+    NetWorld& a = cluster->Join();
+    GameObject* g = host().net->Instantiate(PrefabCatalog::InGameManagerPrefab);
+    const NetId id = IdOf(g);
+    ASSERT_TRUE(cluster->StepUntil([&] { return On<TestGlobalData>(a, id) != nullptr; }));
+    auto& copy = On<TestGlobalData>(a, id)->state();
+    int rowsWhenReady = -1;
+    copy.Subscribe("levelIsReady", [&] {
+        rowsWhenReady = 0;
+        for (int r = 0; r < 100; ++r)
+            rowsWhenReady += copy.virtualLevelArray(r) == std::string(100, '\2');
+    });
+    auto& gd = g->GetComponent<TestGlobalData>()->state();
+    for (int r = 0; r < 100; ++r) gd.SetvirtualLevelArray(r, std::string(100, '\2'));
+    gd.SetlevelIsReady(true);
+    const std::int64_t start = host().engine->time().frameCount;
+    ASSERT_TRUE(cluster->StepUntil([&] { return copy.levelIsReady(); }));
+    EXPECT_EQ(rowsWhenReady, 100);
+    if (GetParam() == Wire::Memory) {
+        EXPECT_LE(host().engine->time().frameCount - start, 6);
+    }
+}
+
 TEST_P(SessionTest, EventsReachEveryPeerTheSenderIncludedInEachSendersOrder) {
     NetWorld& a = cluster->Join();
     NetWorld& b = cluster->Join();

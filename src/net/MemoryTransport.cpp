@@ -45,7 +45,8 @@ public:
             return;
         }
         ++net_->unreliableSent;
-        if (net_->NextUnit() < c.loss) {
+        if (net_->dropNextUnreliable > 0 || net_->NextUnit() < c.loss) {
+            if (net_->dropNextUnreliable > 0) --net_->dropNextUnreliable;
             ++net_->unreliableLost;
             return;
         }

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<Transport> CreateTransport();
 
     LinkConditions conditions;
+    // The next this many unreliable packets (from anyone) are lost, whatever the conditions.
+    int dropNextUnreliable = 0;
     // Counters for tests.
     int unreliableSent = 0;
     int unreliableLost = 0;

@@ -1,9 +1,10 @@
 // One peer of the three-process test over ENet on loopback.
 //   net_peer --host PORT --clients 2
 //   net_peer --client 127.0.0.1:PORT --name ann --other bob
-// The host creates a zombie and sets its health; each client creates its player, sets its money,
-// fires a shot and says hello. Every peer checks what it must see from the others, prints
-// "OK" and exits 0, or prints what was missing and exits 1 after 20 seconds.
+// The host waits for both clients, creates a zombie, sets its health and says so; then each
+// client creates its player, sets its money, fires a shot and says hello. Every peer checks what it
+// must see from the others, prints "OK" and exits 0, or prints what was missing and exits 1 after
+// 20 seconds.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
         }
         if (!w.net->IsRunning()) break;
         if (!w.net->IsConnected()) continue;
-        if (!saidHello) {
+        // Say hello once the host has everyone (its event says so): a peer hears only the
+        // events sent while it is in the session.
+        if (!saidHello && Heard(w, "message=from host")) {
             saidHello = true;
             player = w.net->Instantiate("Player");
             player->GetComponent<TestPlayer>()->state().SetMoney(7);

@@ -5,6 +5,7 @@
 // of alive players changes) that player's part is cleared and searched again from the player's
 // cell, spreading only where it improves the field. Plain data and search, so tests and
 // benchmarks run it without a scene; EnemyPathfinding is the component around it.
+#include <cassert>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -41,22 +42,36 @@ struct PathfindingTypes {
 };
 
 // The search's open list: points by ascending float key, first in first out among equal keys.
-// A binary heap of (key, insertion number) visits the points in exactly that order.
+// Dijkstra pops keys in ascending order, so the points queued after an orthogonal step (popped
+// key + 1) arrive in ascending key order, and so do those queued after a diagonal step (+ 1.414):
+// each kind waits in a first-in-first-out lane of its own, and the next point is the lane head
+// with the smaller key, or with the earlier insertion when the keys are equal. That is the order
+// of an ordered map of first-in-first-out queues, at a constant cost per point.
 class MyPriorityQueue {
 public:
     using GridPoint = PathfindingTypes::GridPoint;
-    void insert(float key, GridPoint gp);
-    float firstKey() const;
+    static constexpr int kLanes = 2;
+    // lane: 0 or 1; each lane's keys must not decrease.
+    void insert(float key, GridPoint gp, int lane);
+    float firstKey() const { return lanes_[Next()][head_[Next()]].key; }
     // Removes the oldest point of the smallest key; key must be firstKey().
     GridPoint popOne(float key);
-    bool Empty() const { return heap_.empty(); }
-    void Clear();
+    // firstKey and popOne in one step.
+    GridPoint PopFirst(float& key);
+    bool Empty() const { return head_[0] == lanes_[0].size() && head_[1] == lanes_[1].size(); }
+    // Empties the list, keeping room for capacity points per lane.
+    void Clear(std::size_t capacity = 0);
 
 private:
-    // Keys are distances, never negative: their bit patterns sort as the floats do, so a key and
-    // its insertion number make one 64-bit sort key.
-    std::vector<std::uint64_t> heap_;
-    std::vector<GridPoint> points_;  // by insertion number
+    struct Entry {
+        float key;
+        std::uint32_t order;  // insertion number
+        GridPoint point;
+    };
+    int Next() const;
+    std::vector<Entry> lanes_[kLanes];
+    std::size_t head_[kLanes] = {0, 0};
+    std::uint32_t inserted_ = 0;
 };
 
 class PathfindingGrid : public PathfindingTypes {
@@ -96,13 +111,51 @@ public:
     void UpdateMap(GridPoint src, int player);
 
 private:
-    void ClearForPlayer(int player, bool everything);
-    void Check(GridPoint cur, int nx, int nz, float nd, float heading, int player);
+    enum class Clear { Nothing, Player, Everything };
+    // Clears the player's part of the field (or all of it) and runs the search.
+    void Search(GridPoint src, int player, Clear clear);
+    // One pass over the grid: the clearing, and the search's scratch tables.
+    void PrepareSearch(GridPoint src, int player, Clear clear);
 
-    // Search scratch, kept between searches: a cell is closed when its stamp is the search's.
-    std::vector<std::uint32_t> closedStamp_;
-    std::uint32_t stamp_ = 0;
+    // Search scratch, kept between searches, with a one-cell border so that the eight neighbours
+    // of any grid cell are read without bounds tests: whether a cell is an obstacle (or the
+    // border), and the distance a step must beat to enter it - the cell's own, or -1 where it
+    // cannot be entered at all (an obstacle, the border, a cell already searched from).
+    std::vector<std::uint8_t> obstacle_;
+    std::vector<float> beat_;
     MyPriorityQueue open_;
 };
+
+// ---------------------------------------------------------------- open list, inline: the
+// search calls these for every point.
+
+inline void MyPriorityQueue::insert(float key, GridPoint gp, int lane) {
+    assert(lane >= 0 && lane < kLanes);
+    assert(lanes_[lane].size() == head_[lane] || lanes_[lane].back().key <= key);
+    lanes_[lane].push_back({key, inserted_++, gp});
+}
+
+inline int MyPriorityQueue::Next() const {
+    const bool has0 = head_[0] < lanes_[0].size(), has1 = head_[1] < lanes_[1].size();
+    if (!has1) return 0;
+    if (!has0) return 1;
+    const Entry& a = lanes_[0][head_[0]];
+    const Entry& b = lanes_[1][head_[1]];
+    return (a.key < b.key || (a.key == b.key && a.order < b.order)) ? 0 : 1;
+}
+
+inline MyPriorityQueue::GridPoint MyPriorityQueue::PopFirst(float& key) {
+    const int lane = Next();
+    const Entry& e = lanes_[lane][head_[lane]++];
+    key = e.key;
+    return e.point;
+}
+
+inline MyPriorityQueue::GridPoint MyPriorityQueue::popOne(float key) {
+    assert(!Empty() && key == firstKey());
+    (void)key;
+    const int lane = Next();
+    return lanes_[lane][head_[lane]++].point;
+}
 
 }  // namespace quarrow

@@ -240,8 +240,7 @@ FixedMap LoadFixedMap(const std::filesystem::path& file, std::string name, const
 
 GameObject& BuildPremadeLevel(Engine& engine, const FixedMap& map, const MapEntry& look) {
     GameObject& root = engine.CreateObject(map.name);
-    // Inactive before anything is added: its objects start (and register obstacles and
-    // spawners) only once this map is chosen.
+    // Inactive before anything is added: nothing of it starts until this map is chosen.
     root.SetActive(false);
     GameObject& floor = engine.CreateObject("Floor");
     BlockyModel& model = floor.AddComponent<BlockyModel>();
@@ -251,14 +250,27 @@ GameObject& BuildPremadeLevel(Engine& engine, const FixedMap& map, const MapEntr
         model.AddBox({size.x, 0.1f, size.y}, {centre.x, -1.05f, centre.y}, look.floor);
     }
     floor.SetParent(&root, true);
+    PremadeLevel& level = root.AddComponent<PremadeLevel>();
+    level.map = map;
+    level.wallTint = look.wallTint;
+    return root;
+}
+
+void BuildMapObjects(GameObject& root, const FixedMap& map, const glm::vec4& wallTint) {
+    Engine& engine = root.engine();
     for (const MapPlacement& p : map.objects) {
         GameObject* o = engine.Instantiate(p.templateName, p.position);
         if (!o) continue;
         if (p.templateName == "Wall")
-            if (BlockyModel* m = o->GetComponent<BlockyModel>()) m->tint *= look.wallTint;
+            if (BlockyModel* m = o->GetComponent<BlockyModel>()) m->tint *= wallTint;
         o->SetParent(&root, true);
     }
-    return root;
+}
+
+void PremadeLevel::Start() {
+    if (built) return;
+    built = true;
+    BuildMapObjects(gameObject(), map, wallTint);
 }
 
 }  // namespace quarrow

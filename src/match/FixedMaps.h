@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "match/LevelConfig.h"
+#include "platform/core/Component.h"
 
 namespace quarrow {
 
@@ -48,8 +49,24 @@ FixedMap ParseFixedMap(std::string_view text, const std::string& fileLabel, std:
 FixedMap LoadFixedMap(const std::filesystem::path& file, std::string name, const MapLegend& legend,
                       const GridBounds& grid);
 
-// Builds a map as the children of one new object named after it, inactive until the map is
-// chosen: its floor and an object per placement (walls tinted with wallTint).
+// On a fixed map's object: builds the map's objects as its children the first time the map is
+// shown (one of premadeLevels, activated by the map logic).
+class PremadeLevel : public Component {
+public:
+    // Scene data.
+    FixedMap map;
+    glm::vec4 wallTint{1.0f};
+    // Running state: the objects exist (once per scene).
+    bool built = false;
+
+    void Start() override;
+};
+
+// Creates a map's object, named after it and inactive until the map is chosen, with its floor.
+// Its walls, obstacles, spawners and stores become its children when it is first shown (see
+// PremadeLevel): a hidden map costs the engine nothing each frame.
 GameObject& BuildPremadeLevel(Engine& engine, const FixedMap& map, const MapEntry& look);
+// Creates the map's objects under root (walls tinted with wallTint).
+void BuildMapObjects(GameObject& root, const FixedMap& map, const glm::vec4& wallTint);
 
 }  // namespace quarrow

@@ -30,6 +30,12 @@ glm::vec3 LevelMaker::CellPosition(int r, int c) {
 
 void LevelMaker::GenerateLevel() {
     GameObject* dump = objectDump.get();
+    // Parenting keeps each object's world position; the dump's transform is the same for every
+    // object, so its inverse is taken once rather than per object.
+    const glm::mat4 intoDump =
+        dump ? glm::inverse(dump->transform().localToWorld()) : glm::mat4(1.0f);
+    const glm::quat turnIntoDump =
+        dump ? glm::inverse(dump->transform().rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (int r = 0; r < map.rows(); ++r)
         for (int c = 0; c < map.cols(); ++c) {
             const int code = Code(map(r, c));
@@ -43,7 +49,12 @@ void LevelMaker::GenerateLevel() {
                 engine().Instantiate(levelObjects[std::size_t(code)], CellPosition(r, c));
             if (!o) continue;
             currentLevelObjects.emplace_back(o);
-            if (dump) o->SetParent(dump, true);
+            if (!dump) continue;
+            Transform& t = o->transform();  // a root until now: local is world
+            const glm::vec3 world = t.localPosition;
+            o->SetParent(dump, false);
+            t.localPosition = glm::vec3(intoDump * glm::vec4(world, 1.0f));
+            t.localRotation = turnIntoDump * t.localRotation;
         }
 }
 

@@ -1,0 +1,107 @@
+// The random level's cost on the host at scene load and at each level change: generating the
+// 100 x 100 grid, encoding it for the shared state, decoding it (as a client does) and building
+// its objects from the game's real templates; then clearing it, and one game tick with it built.
+#include <benchmark/benchmark.h>
+
+#include "match/LevelMaker.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "scenes/LevelTemplates.h"
+
+namespace {
+using namespace quarrow;
+
+struct Level {
+    Engine engine;
+    LevelMaker* maker;
+    Level() {
+        Log::SetPrintEnabled(false);
+        RegisterLevelTemplates(engine);
+        maker = CreateLevelObjects(engine).GetComponent<LevelMaker>();
+        maker->premadeLevels[0]->SetActive(true);
+        engine.Step();
+    }
+    // Clears inside a tick, as the game does: the objects go together at the end of it.
+    void ClearInTick() {
+        const Engine::HookId hook = engine.AddHook(Phase::LateUpdate, [&] { maker->ClearLevel(); });
+        engine.Step();
+        engine.RemoveHook(hook);
+    }
+};
+
+void BM_GenerateEncodeDecodeBuild(benchmark::State& state) {
+    Level l;
+    std::uint64_t seed = 1;
+    double objects = 0;
+    for (auto _ : state) {
+        Random::Seed(seed++);
+        l.maker->makeVirtualLevel();
+        const auto text = LevelMaker::MakeSyncableLevel(l.maker->map, l.maker->rows, l.maker->cols);
+        l.maker->map = *LevelMaker::getSyncableLevel(text, l.maker->rows, l.maker->cols);
+        l.maker->GenerateLevel();
+        objects += double(l.maker->currentLevelObjects.size());
+        state.PauseTiming();
+        l.ClearInTick();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects / double(state.iterations());  // per level, on average
+}
+BENCHMARK(BM_GenerateEncodeDecodeBuild)->Unit(benchmark::kMillisecond);
+
+void BM_Generate(benchmark::State& state) {
+    Level l;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        Random::Seed(seed++);
+        l.maker->makeVirtualLevel();
+        benchmark::DoNotOptimize(l.maker->map);
+    }
+}
+BENCHMARK(BM_Generate)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodeDecode(benchmark::State& state) {
+    Level l;
+    Random::Seed(1);
+    l.maker->makeVirtualLevel();
+    for (auto _ : state) {
+        const auto text = LevelMaker::MakeSyncableLevel(l.maker->map, l.maker->rows, l.maker->cols);
+        benchmark::DoNotOptimize(LevelMaker::getSyncableLevel(text, l.maker->rows, l.maker->cols));
+    }
+}
+BENCHMARK(BM_EncodeDecode)->Unit(benchmark::kMicrosecond);
+
+// Clearing a built level inside a tick, as the match manager does at a level change; its objects
+// go at the end of that tick.
+void BM_ClearLevel(benchmark::State& state) {
+    Level l;
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Random::Seed(seed++);
+        l.maker->makeVirtualLevel();
+        l.maker->GenerateLevel();
+        l.engine.Step();
+        const Engine::HookId hook =
+            l.engine.AddHook(Phase::LateUpdate, [&] { l.maker->ClearLevel(); });
+        state.ResumeTiming();
+        l.engine.Step();
+        state.PauseTiming();
+        l.engine.RemoveHook(hook);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClearLevel)->Unit(benchmark::kMillisecond);
+
+// A game tick with the random level built (no players or enemies): what the level's objects
+// cost the engine and physics every frame.
+void BM_TickWithLevel(benchmark::State& state) {
+    Level l;
+    Random::Seed(1);
+    l.maker->makeVirtualLevel();
+    l.maker->GenerateLevel();
+    l.engine.Step(2);
+    for (auto _ : state) l.engine.Step();
+}
+BENCHMARK(BM_TickWithLevel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

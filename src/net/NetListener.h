@@ -10,8 +10,6 @@
 
 namespace quarrow {
 
-class NetEntity;
-
 // A link to another peer as the game sees it. Transient in callbacks: copy what you keep.
 struct Connection {
     ConnectionId id = kNoConnection;
@@ -35,9 +33,6 @@ public:
     virtual void OnSceneLoadLocalDone(const std::string& /*scene*/) {}
     // On the host: a client reports that it has loaded the session's scene.
     virtual void OnSceneLoadRemoteDone(const Connection&, const std::string& /*scene*/) {}
-    // An entity came into existence on this peer / is about to leave it.
-    virtual void OnEntityAttached(NetEntity&) {}
-    virtual void OnEntityDetached(NetEntity&) {}
 };
 
 }  // namespace quarrow

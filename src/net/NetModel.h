@@ -11,6 +11,7 @@
 
 namespace quarrow {
 
+class NetEntity;
 class NetSession;
 
 // What a client asked the host to create.

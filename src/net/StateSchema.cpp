@@ -44,15 +44,15 @@ int StateSchema::Words(PropertyKind kind) {
 
 StateSchema::StateSchema(const RecordSchema& record) : record_(&record) {
     for (std::size_t f = 0; f < record.fields.size(); ++f) {
-        const FieldSpec& spec = record.fields[f];
+        const FieldSpec& row = record.fields[f];
         const int field = int(f);
         fieldBase_.push_back(propertyCount());
-        const bool array = spec.length > 0;
-        const int length = array ? spec.length : 1;
-        const std::string name = spec.name;
-        if (spec.kind == PropertyKind::Record) {
-            if (!spec.record) throw std::logic_error(name + ": a record field needs its record");
-            const auto& sub = spec.record->fields;
+        const bool array = row.length > 0;
+        const int length = array ? row.length : 1;
+        const std::string name = row.name;
+        if (row.kind == PropertyKind::Record) {
+            if (!row.record) throw std::logic_error(name + ": a record field needs its record");
+            const auto& sub = row.record->fields;
             fieldStride_.push_back(int(sub.size()));
             for (int e = 0; e < length; ++e)
                 for (std::size_t s = 0; s < sub.size(); ++s) {
@@ -78,11 +78,11 @@ StateSchema::StateSchema(const RecordSchema& record) : record_(&record) {
         fieldStride_.push_back(1);
         for (int e = 0; e < length; ++e) {
             PropertyInfo info{};
-            info.kind = spec.kind;
+            info.kind = row.kind;
             info.field = field;
             info.element = array ? e : -1;
             info.subfield = -1;
-            info.settings = spec.settings;
+            info.settings = row.settings;
             if (array) {
                 info.path = name + "[" + std::to_string(e) + "]";
                 AddProperty(std::move(info), {name, name + "[]"});

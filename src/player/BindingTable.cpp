@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/input/Key.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
@@ -12,14 +13,22 @@ struct DefaultBinding {
     std::string_view name, key, label;
 };
 constexpr DefaultBinding kDefaults[] = {
-    {"leftP1", "A", "Move Left: "},          {"rightP1", "D", "Move Right: "},
-    {"upP1", "W", "Move Up: "},              {"downP1", "S", "Move Down: "},
-    {"leftP2", "LeftArrow", "Move Left: "},  {"rightP2", "RightArrow", "Move Right: "},
-    {"upP2", "UpArrow", "Move Up: "},        {"downP2", "DownArrow", "Move Down: "},
-    {"shootP1", "Space", "Shoot: "},         {"nextP1", "B", "Next Weapon: "},
-    {"buyP1", "C", "Buy Item: "},            {"shootP2", "Slash", "Shoot: "},
-    {"nextP2", "Period", "Next Weapon: "},   {"buyP2", "M", "Buy Item: "},
-    {"previousP1", "V", "Previous Weapon: "}, {"previousP2", "Comma", "Previous Weapon: "},
+    {"leftP1", "A", "Move Left: "},
+    {"rightP1", "D", "Move Right: "},
+    {"upP1", "W", "Move Up: "},
+    {"downP1", "S", "Move Down: "},
+    {"leftP2", "LeftArrow", "Move Left: "},
+    {"rightP2", "RightArrow", "Move Right: "},
+    {"upP2", "UpArrow", "Move Up: "},
+    {"downP2", "DownArrow", "Move Down: "},
+    {"shootP1", "Space", "Shoot: "},
+    {"nextP1", "B", "Next Weapon: "},
+    {"buyP1", "C", "Buy Item: "},
+    {"shootP2", "Slash", "Shoot: "},
+    {"nextP2", "Period", "Next Weapon: "},
+    {"buyP2", "M", "Buy Item: "},
+    {"previousP1", "V", "Previous Weapon: "},
+    {"previousP2", "Comma", "Previous Weapon: "},
 };
 const DefaultBinding* FindDefault(std::string_view name) {
     for (const auto& d : kDefaults)
@@ -88,6 +97,10 @@ BindingTable Tools::loadControls(const SettingsStore& store, const KeyNameCheck&
     for (const auto& d : kDefaults)
         if (!table.Has(d.name)) table.Set(d.name, d.key);
     return table;
+}
+
+BindingTable Tools::loadControls(const SettingsStore& store) {
+    return loadControls(store, [](std::string_view name) { return KeyFromName(name).has_value(); });
 }
 
 void Tools::SaveControls(SettingsStore& store, const BindingTable& table) {

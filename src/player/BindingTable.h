@@ -44,6 +44,8 @@ using KeyNameCheck = std::function<bool(std::string_view)>;
 // logged; names missing after a non-empty load are filled from the defaults. Nothing stored
 // gives an empty table.
 BindingTable loadControls(const SettingsStore& store, const KeyNameCheck& isKey);
+// The same, with key names checked against the engine's key table (platform/input/Key.h).
+BindingTable loadControls(const SettingsStore& store);
 void SaveControls(SettingsStore& store, const BindingTable& table);
 }  // namespace Tools
 

@@ -1,0 +1,194 @@
+#include "player/PlayerMovement.h"
+
+#include <cmath>
+
+#include "match/InGameManager.h"
+#include "platform/core/Animator.h"
+#include "platform/input/InputState.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace quarrow {
+namespace {
+constexpr float kMinAxis = 0.01f;
+
+struct WeaponStates {
+    std::string_view walking, idle;
+};
+
+WeaponStates StatesFor(std::string_view w) {
+    if (w == "Pistol") return {"WalkingPistol", "IdlePistol"};
+    if (w == "SMG" || w == "Shotgun" || w == "Rifle" || w == "Grenade Launcher")
+        return {"WalkingRifle", "IdleRifle"};
+    if (w == "LMG") return {"WalkingLMG", "IdleLMG"};
+    if (w == "Rocket Launcher") return {"WalkingRocketLauncher", "IdleRocketLauncher"};
+    if (w == "Knife" || w == "Grenade" || w == "Mine" || w == "Sentry Gun" || w == "Barricade")
+        return {"WalkingKnife", "IdleKnife"};
+    return {};
+}
+}  // namespace
+
+std::string_view PlayerMovement::WalkingState(std::string_view weaponName) {
+    return StatesFor(weaponName).walking;
+}
+
+std::string_view PlayerMovement::IdleState(std::string_view weaponName) {
+    return StatesFor(weaponName).idle;
+}
+
+void PlayerMovement::Awake() {
+    gamepad_ = GamepadJoystick(&engine());
+}
+
+void PlayerMovement::Start() {
+    controls = Tools::loadControls(engine().settings());
+    if (InGameManager* m = manager_.Get(engine())) moveSpeed = m->playerMoveSpeed;
+    receivingJoystickInput = false;
+}
+
+void PlayerMovement::Attached() {
+    state().BindTransform("PlayerTransform", gameObject());
+    if (playerAnimator) state().BindAnimator(*playerAnimator);
+    // Other peers' copies follow the owner's transform; a dynamic body would fight it.
+    if (!isOwner() && playerBody) playerBody->type = Rigidbody::Type::Kinematic;
+}
+
+void PlayerMovement::UpdateControls() {
+    controls = Tools::loadControls(engine().settings());
+}
+
+void PlayerMovement::Update() {
+    if (isOwner()) InputAndMovement();
+    Animation();
+}
+
+// ---------------------------------------------------------------- input and movement (owner)
+
+void PlayerMovement::InputAndMovement() {
+    if (playerAnimator) playerAnimator->speed = 1.0f;
+    if (joystick)
+        receivingJoystickInput = std::abs(joystick->Horizontal()) > joystickSensitivity ||
+                                 std::abs(joystick->Vertical()) > joystickSensitivity;
+    PlayerState& s = state();
+    InGameManager* manager = manager_.Get(engine());
+    const bool gameOver = manager && manager->gameOver;
+    if (gameOver || s.IsDead() || s.IsDying()) {
+        // Dying with health left (a revive in the middle of the clip) keeps its momentum.
+        if (gameOver || s.PlayerHealth() <= 0.0f || s.IsDead()) SetVelocity(glm::vec3(0.0f));
+        return;
+    }
+    xAxis = zAxis = 0.0f;
+    if (const InputState* in = engine().Get<InputState>()) {
+        if (in->GetKey(controls.Key("upP1"))) zAxis += 1.0f;
+        if (in->GetKey(controls.Key("downP1"))) zAxis -= 1.0f;
+        if (in->GetKey(controls.Key("leftP1"))) xAxis -= 1.0f;
+        if (in->GetKey(controls.Key("rightP1"))) xAxis += 1.0f;
+    }
+    const bool knifeRunning = s.PlayingKnifeAnimation();
+    const bool knifeBusy = knifeRunning || animationState == kKnifeAttack;
+    if ((std::abs(xAxis) > kMinAxis || std::abs(zAxis) > kMinAxis) && !knifeBusy) {
+        Move(xAxis, zAxis, 1.0f);  // diagonals too: as fast as straight
+        SetAnimationState(kWalking);
+    } else if (receivingJoystickInput) {
+        if (!knifeBusy) {
+            xAxis = joystick->Horizontal();
+            zAxis = joystick->Vertical();
+            // A square-gated stick reaches (1, 1) in a corner: never faster than a key.
+            Move(xAxis, zAxis, std::min(1.0f, std::sqrt(xAxis * xAxis + zAxis * zAxis)));
+            SetAnimationState(kWalking);
+        } else if (knifeRunning) {
+            SetVelocity(glm::vec3(0.0f));
+        }
+    } else {
+        SetVelocity(glm::vec3(0.0f));
+        if (s.PlayerHealth() > 0.0f && !knifeBusy) SetAnimationState(kIdle);
+    }
+    AimWithStick();
+}
+
+void PlayerMovement::Move(float horizontal, float vertical, float magnitude) {
+    if (ActiveWeaponName() == "LMG") magnitude /= movementReductionLMG;
+    transform().SetRotation(YawRotation(glm::degrees(std::atan2(horizontal, vertical))));
+    SetVelocity(transform().forward() * moveSpeed * magnitude);
+    if (playerAnimator) playerAnimator->speed = magnitude;
+}
+
+void PlayerMovement::AimWithStick() {
+    if (!aimWithRightStick) return;
+    const InputState* in = engine().Get<InputState>();
+    if (!in) return;
+    // Facing is the aim: the stick turns the character, the walk keeps its own direction.
+    if (const auto aim = AimStick(*in))
+        transform().SetRotation(YawRotation(glm::degrees(std::atan2(aim->x, aim->y))));
+}
+
+void PlayerMovement::KnifeAttack() {
+    SetAnimationState(kKnifeAttack);
+}
+
+// ---------------------------------------------------------------- animation (every peer)
+
+void PlayerMovement::Animation() {
+    PlayerState& s = state();
+    if (s.IsDead()) {
+        InGameManager* manager = manager_.Get(engine());
+        if (manager && !manager->alivePlayers.empty())
+            if (GameObject* first = manager->alivePlayers.front().get())
+                deathPosition = first->transform().position() + glm::vec3(0, deathYPosition, 0);
+        transform().SetPosition(deathPosition);
+    }
+    animationState = s.animationState();
+    if (animationState == kIdle) {
+        IdleAnimation();
+    } else if (animationState == kWalking) {
+        WalkAnimation();
+    } else if (animationState == kKnifeAttack) {
+        const double now = engine().time().time;
+        if (!s.PlayingKnifeAnimation()) {
+            if (isOwner()) s.SetPlayingKnifeAnimation(true);
+            if (playerAnimator) {
+                playerAnimator->speed = 1.0f;
+                if (playerAnimator->current() != "KnifeAttack" || playerAnimator->finished())
+                    playerAnimator->Restart("KnifeAttack");
+            }
+            knifeAnimationEnd = now + double(knifeAttackLength);
+        } else if (now > knifeAnimationEnd) {
+            if (isOwner()) {
+                s.SetPlayingKnifeAnimation(false);
+                s.SetanimationState(kIdle);
+            }
+            animationState = kIdle;
+        }
+    }
+}
+
+void PlayerMovement::WalkAnimation() {
+    if (state().PlayingKnifeAnimation() || state().IsDying() || !playerAnimator) return;
+    const std::string_view clip = WalkingState(ActiveWeaponName());
+    if (!clip.empty()) playerAnimator->Play(clip);
+}
+
+void PlayerMovement::IdleAnimation() {
+    if (state().PlayingKnifeAnimation() || state().IsDying() || !playerAnimator) return;
+    const std::string_view clip = IdleState(ActiveWeaponName());
+    if (!clip.empty()) playerAnimator->Play(clip);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void PlayerMovement::SetAnimationState(int s) {
+    animationState = s;
+    if (isOwner()) state().SetanimationState(s);
+}
+
+void PlayerMovement::SetVelocity(const glm::vec3& v) {
+    if (playerBody) playerBody->SetVelocity(v);
+}
+
+std::string PlayerMovement::ActiveWeaponName() {
+    const int active = state().ActiveWeapon();
+    if (active < 0 || active >= PlayerState::WeaponArrayLength) return {};
+    return std::string(state().WeaponArray(active).WeaponName());
+}
+
+}  // namespace quarrow

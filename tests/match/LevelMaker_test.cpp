@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyPathfinding.h"
-#include "match/InGameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -43,7 +42,6 @@ struct Peer {
             });
         GameObject& manager = engine.CreateObject("InGameManager");
         manager.tag = "InGameManager";
-        manager.AddComponent<InGameManager>();
         maker = &manager.AddComponent<LevelMaker>();
         maker->numberOfStores = 6;
         maker->storesToCreate = 6;

@@ -53,7 +53,10 @@ public:
     static constexpr int kLanes = 2;
     // lane: 0 or 1; each lane's keys must not decrease.
     void insert(float key, GridPoint gp, int lane);
-    float firstKey() const { return lanes_[Next()][head_[Next()]].key; }
+    float firstKey() const {
+        const int lane = Next();
+        return lanes_[lane][head_[lane]].key;
+    }
     // Removes the oldest point of the smallest key; key must be firstKey().
     GridPoint popOne(float key);
     // firstKey and popOne in one step.

@@ -108,6 +108,11 @@ FuzzOutcome FuzzNetPacket(const std::uint8_t* data, std::size_t size) {
         player.prefabId = 3;
         player.stateNumber = PlayerState::kNumber;
         welcome.Create(player, PlayerState::Type().schema());
+        CreateMessage level;
+        level.id = {0, 2};
+        level.prefabId = 32;
+        level.stateNumber = GlobalDataState::kNumber;
+        welcome.Create(level, GlobalDataState::Type().schema());
         inbox.push_back(Packet(Channel::Reliable, welcome.Take()));
     }
     engine.Step(2);

@@ -4,6 +4,7 @@
 
 #include "net/NetEntity.h"
 #include "net/NetModel.h"
+#include "net/StatePackets.h"
 
 namespace quarrow {
 
@@ -18,7 +19,8 @@ enum MessageType : int {
     kCreate,
     kDestroy,
     kEvent,
-    kLastType = kEvent,
+    kUpdate,
+    kLastType = kUpdate,
 };
 constexpr int kTypeBits = 4;
 constexpr int kMaxPrefabId = 1023;
@@ -82,6 +84,39 @@ bool ReadCreate(BitReader& r, const NetModel& model, CreateMessage& m) {
     return r.ok();
 }
 
+// Values numbered by the schema, ascending; at most the budget of one update.
+bool ReadUpdate(BitReader& r, const NetModel& model, UpdateMessage& m) {
+    m.id = ReadId(r);
+    m.stateNumber = int(r.ReadVar(kMaxSchemaNumber, "state number out of range"));
+    if (!r.ok()) return false;
+    const StateType* type = model.FindStateType(m.stateNumber);
+    if (!type || type->schema().propertyCount() == 0) {
+        r.Fail("update of an unknown state type");
+        return false;
+    }
+    const StateSchema& schema = type->schema();
+    const std::uint64_t n =
+        r.ReadVar(kMaxPropertiesPerUpdate, "more than 16 properties in an update");
+    if (r.ok() && n == 0) r.Fail("an update without properties");
+    if (!r.ok()) return false;
+    m.values.resize(std::size_t(n));
+    int last = -1, bits = 0;
+    for (SnapshotValue& v : m.values) {
+        const int p = int(r.Read(schema.indexBits()));
+        if (r.ok() && (p >= schema.propertyCount() || p <= last))
+            r.Fail("update property numbers out of order or range");
+        if (!r.ok()) return false;
+        last = p;
+        v.property = std::uint16_t(p);
+        if (!StateAccess::Decode(schema, p, r, v.value)) return false;
+        const PropertyInfo& info = schema.property(p);
+        bits += info.kind == PropertyKind::String ? TextBits(v.value.text)
+                                                  : StateSchema::FixedBits(info.kind);
+    }
+    if (n > 1 && bits > kMaxUpdateDataBits) r.Fail("update over 512 bits of values");
+    return r.ok();
+}
+
 bool ReadOne(BitReader& r, const NetModel& model, std::vector<Message>& out) {
     const int type = int(r.Read(kTypeBits));
     if (!r.ok()) return false;
@@ -130,6 +165,12 @@ bool ReadOne(BitReader& r, const NetModel& model, std::vector<Message>& out) {
                 return false;
             }
             if (!DecodeEventFields(*m.event, r)) return false;
+            out.push_back(std::move(m));
+            break;
+        }
+        case kUpdate: {
+            UpdateMessage m;
+            if (!ReadUpdate(r, model, m)) return false;
             out.push_back(std::move(m));
             break;
         }
@@ -237,6 +278,18 @@ void MessageWriter::Event(PeerId raisedBy, NetEvent& event) {
     body_.WriteVar(raisedBy);
     body_.WriteVar(std::uint64_t(event.number()));
     EncodeEventFields(event, body_);
+}
+
+void MessageWriter::Update(NetId id, const State& state,
+                           std::span<const std::uint16_t> properties) {
+    Type(kUpdate);
+    WriteId(body_, id);
+    body_.WriteVar(std::uint64_t(state.type().number()));
+    body_.WriteVar(properties.size());
+    for (std::uint16_t p : properties) {
+        body_.Write(p, state.schema().indexBits());
+        StateAccess::Encode(state, p, body_);
+    }
 }
 
 std::vector<std::uint8_t> MessageWriter::Take() {

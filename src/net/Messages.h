@@ -63,9 +63,17 @@ struct EventMessage {
     PeerId raisedBy = kNoPeer;
     std::unique_ptr<NetEvent> event;
 };
+// A state update of an entity whose type the model sends reliably: the same budget as on the
+// unreliable channel, but in order with creations and events.
+struct UpdateMessage {
+    NetId id;
+    int stateNumber = 0;
+    std::vector<SnapshotValue> values;
+};
 
-using Message = std::variant<HelloMessage, WelcomeMessage, GoodbyeMessage, LoadSceneMessage,
-                             SceneLoadedMessage, CreateMessage, DestroyMessage, EventMessage>;
+using Message =
+    std::variant<HelloMessage, WelcomeMessage, GoodbyeMessage, LoadSceneMessage, SceneLoadedMessage,
+                 CreateMessage, DestroyMessage, EventMessage, UpdateMessage>;
 
 // Accumulates the messages of one reliable packet.
 class MessageWriter {
@@ -81,6 +89,7 @@ public:
     void Create(const CreateMessage& m, const StateSchema& schema);
     void Destroy(const DestroyMessage& m);
     void Event(PeerId raisedBy, NetEvent& event);
+    void Update(NetId id, const State& state, std::span<const std::uint16_t> properties);
 
     int count() const { return count_; }
     std::size_t byteCount() const { return body_.byteCount() + 9; }

@@ -55,6 +55,9 @@ public:
     // Catalogue: template of an id ("" when unknown) and id of a template (0 when none).
     virtual std::string_view PrefabTemplate(int prefabId) const = 0;
     virtual int PrefabIdOf(std::string_view templateName) const = 0;
+    // States whose readers need them whole and in order (a set of values only meaningful
+    // together) travel on the reliable channel, in the same budgeted updates.
+    virtual bool SendsReliably(const StateType&) const { return false; }
     virtual std::unique_ptr<SessionRules> MakeRules(NetSession&) const {
         return std::make_unique<SessionRules>();
     }

@@ -203,6 +203,7 @@ void NetSession::SendPhase() {
     for (auto& [id, link] : links_) {
         if (!link->admitted) continue;
         FlushCreations(*link);
+        if (stateRound) SendReliableStates(*link);
         FlushOutbox(*link);
         if (stateRound) SendStates(*link);
     }

@@ -181,6 +181,8 @@ private:
     void CollectChanges();
     void FlushCreations(PeerLink& link);
     void SendStates(PeerLink& link);
+    void SendReliableStates(PeerLink& link);
+    void OnUpdateMessage(PeerLink& link, const UpdateMessage& m);
     void OnStatePacket(PeerLink& link, const std::vector<std::uint8_t>& data);
     void ApplyUpdates(PeerLink& link, std::uint32_t sequence);
     void Acked(PeerLink& link, const SentLog::Record& r);

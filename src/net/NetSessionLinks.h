@@ -12,8 +12,9 @@ namespace quarrow {
 
 struct NetSession::EntityLink {
     NetEntity* entity = nullptr;
-    bool created = false;                 // its creation has been put in the reliable stream
-    bool fresh = true;                    // created while this peer was connected (not a catch-up)
+    bool created = false;   // its creation has been put in the reliable stream
+    bool fresh = true;      // created while this peer was connected (not a catch-up)
+    bool reliable = false;  // its updates go in the reliable stream (NetModel::SendsReliably)
     std::vector<std::uint64_t> dirty;     // changed, not yet sent (or sent in a lost packet)
     std::vector<std::uint64_t> inFlight;  // sent, not yet acknowledged
     std::vector<std::uint32_t> lastSent;  // sequence of the newest packet carrying each property

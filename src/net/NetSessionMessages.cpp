@@ -79,6 +79,7 @@ bool NetSession::ProcessMessage(PeerLink& link, Message& m) {
         return true;
     }
     if (auto* event = std::get_if<EventMessage>(&m)) OnEventMessage(link, *event);
+    if (auto* update = std::get_if<UpdateMessage>(&m)) OnUpdateMessage(link, *update);
     return true;
 }
 

@@ -39,6 +39,7 @@ void NetSession::AddLink(PeerLink& link, NetEntity& e, bool fresh) {
     EntityLink el;
     el.entity = &e;
     el.fresh = fresh;
+    el.reliable = model_.SendsReliably(e.state().type());
     const std::size_t words = (std::size_t(e.state().schema().propertyCount()) + 63) / 64;
     el.dirty.assign(words, 0);
     el.inFlight.assign(words, 0);
@@ -168,6 +169,46 @@ void NetSession::SendStates(PeerLink& link) {
         ++packets;
     }
     if (packets > 0) link.owesAck = false;
+}
+
+void NetSession::SendReliableStates(PeerLink& link) {
+    for (auto& [id, el] : link.entities) {
+        if (!el.reliable || !el.created) continue;
+        const State& s = el.entity->state();
+        // Every change goes now, in as many budgeted updates as it takes, in property order.
+        while (el.anyDirty()) {
+            ChooseUpdate(s, el.dirty, chosen_);
+            if (chosen_.empty()) break;
+            Outbox(link).Update(id, s, chosen_);
+            for (std::uint16_t p : chosen_) ClearBit(el.dirty, p);
+        }
+    }
+}
+
+void NetSession::OnUpdateMessage(PeerLink& link, const UpdateMessage& m) {
+    NetEntity* e = FindEntity(m.id);
+    if (!e) return;  // gone here already
+    if (e->state().type().number() != m.stateNumber) {
+        ++stats_.protocolErrors;
+        Log::Warningf("Ignored an update of {} from peer {}: wrong state type", e->Describe(),
+                      link.info.peer);
+        return;
+    }
+    if (IsServer() ? e->owner() != link.info.peer : e->isOwner()) {
+        ++stats_.refusedUpdates;
+        Log::Warningf("Refused an update of {} from peer {}: it does not own it", e->Describe(),
+                      link.info.peer);
+        return;
+    }
+    State& s = e->state();
+    for (const SnapshotValue& v : m.values) {
+        if (!Finite(s.schema().property(v.property), v.value)) {
+            ++stats_.refusedValues;
+            continue;
+        }
+        StateAccess::ApplyRemote(s, v.property, v.value);
+        if (FindEntity(m.id) != e) return;  // a callback ended the entity
+    }
 }
 
 void NetSession::Acked(PeerLink& link, const SentLog::Record& r) {

@@ -54,6 +54,11 @@ public:
         return PrefabCatalog::TemplateName(id);
     }
     int PrefabIdOf(std::string_view name) const override { return PrefabCatalog::IdOf(name); }
+    // The level rows and placed items are read as a whole ("levelIsReady" means every row is
+    // there; nPlacedItems counts the entries in use): they must not arrive out of order.
+    bool SendsReliably(const StateType& type) const override {
+        return &type == &GlobalDataState::Type();
+    }
     std::unique_ptr<SessionRules> MakeRules(NetSession& session) const override {
         return std::make_unique<GameRules>(session);
     }

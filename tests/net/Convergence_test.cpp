@@ -113,5 +113,35 @@ TEST(Convergence, WithLossAndReorderingEveryReplicaEndsWithItsOwnersValues) {
     Log::SetPrintEnabled(true);
 }
 
+TEST(Convergence, UnderLossAClientSeesTheLevelReadyOnlyWithEveryRowOfThatLevel) {
+    Log::SetPrintEnabled(false);
+    Cluster cluster(Wire::Memory, 9);
+    cluster.StartHost();
+    NetWorld& a = cluster.Join();
+    cluster.memory->conditions = {0.3, 0, 4};
+    GameObject* g = cluster.host().net->Instantiate("InGameManagerPrefab");
+    const NetId id = g->GetComponent<NetEntity>()->id();
+    ASSERT_TRUE(cluster.StepUntil([&] { return a.net->FindEntity(id) != nullptr; }));
+    auto& copy = static_cast<GlobalDataState&>(a.net->FindEntity(id)->state());
+    auto& level = g->GetComponent<TestGlobalData>()->state();
+    char code = 0;
+    int readies = 0, wrong = 0;
+    copy.Subscribe("levelIsReady", [&] {
+        if (!copy.levelIsReady()) return;
+        ++readies;
+        for (int r = 0; r < 100; ++r) wrong += copy.virtualLevelArray(r) != std::string(100, code);
+    });
+    for (int change = 0; change < 6; ++change) {
+        code = char(change + 1);
+        level.SetlevelIsReady(false);
+        ASSERT_TRUE(cluster.StepUntil([&] { return !copy.levelIsReady(); }));
+        for (int r = 0; r < 100; ++r) level.SetvirtualLevelArray(r, std::string(100, code));
+        level.SetlevelIsReady(true);
+        ASSERT_TRUE(cluster.StepUntil([&] { return readies == change + 1; }));
+    }
+    EXPECT_EQ(wrong, 0);
+    Log::SetPrintEnabled(true);
+}
+
 }  // namespace
 }  // namespace quarrow::test

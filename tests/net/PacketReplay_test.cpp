@@ -12,6 +12,7 @@
 #include "net/StatePackets.h"
 #include "netmodel/EnemyState.h"
 #include "netmodel/Events.h"
+#include "netmodel/GlobalDataState.h"
 #include "netmodel/PlayerState.h"
 
 namespace quarrow {
@@ -61,6 +62,13 @@ std::vector<std::vector<std::uint8_t>> Seeds() {
     c.values = {{1, {}}};
     toClient.Create(c, EnemyState::Type().schema());
     toClient.Destroy({{2, 1}, "refused"});
+    GlobalDataState rows;
+    rows.SetvirtualLevelArray(0, std::string(100, '\1'));
+    rows.SetvirtualLevelArray(1, "ab");
+    rows.SetlevelIsReady(true);
+    const std::uint16_t rowProps[] = {0}, flagProps[] = {1, 100};
+    toClient.Update({0, 2}, rows, rowProps);
+    toClient.Update({0, 2}, rows, flagProps);
     out.push_back(Seed(1, toClient.Take()));
 
     for (const auto& [side, id] : {std::pair{2, NetId{1, 1}}, std::pair{3, NetId{0, 1}}}) {

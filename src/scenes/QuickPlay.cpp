@@ -4,6 +4,7 @@
 #include "net/NetSession.h"
 #include "netmodel/GameNetModel.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
@@ -28,7 +29,8 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
     lobby.time = options.night ? 1 : 0;
     lobby.costumes[settings.GetString("username")] = settings.GetInt("playerCostume");
 
-    NetSession& net = InstallNetSession(engine);
+    NetSession& net =
+        InstallNetSession(engine, LoadNetConfig(DataFile::Load(DataPath("net.toml")).root().Table("net")));
     if (!net.StartSinglePlayer()) {
         Log::Error("The single-player session could not start");
         return false;

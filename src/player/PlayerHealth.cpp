@@ -1,5 +1,6 @@
 #include "player/PlayerHealth.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/AudioManager.h"
@@ -58,20 +59,21 @@ bool PlayerHealth::TakeDamage(float damageAmount, std::string_view damageSource)
             // The shield takes the whole hit, however big; nothing reaches health.
             PlaySound("Shield");
             const float left = s.ShieldHealth() - damageAmount;  // this copy's view, owner or not
-            s.SetShieldHealth(left);
+            if (isOwner()) s.SetShieldHealth(left);
             if (left <= 0.0f) PlaySound("ShieldBreak");
             canTakeDamage = false;
             StartGracePeriodFor(damageSource);
         } else {
             PlaySound(HurtSound(CostumeName()));
-            s.SetPlayerHealth(s.PlayerHealth() - damageAmount);
+            // Only the owner's write counts; other copies keep theirs until it arrives.
+            if (isOwner()) s.SetPlayerHealth(s.PlayerHealth() - damageAmount);
             canTakeDamage = false;
             if (s.PlayerHealth() > 0.0f) StartGracePeriodFor(damageSource);
         }
     } else if (Shown(invulnerabilityVisual) && canPlayShieldSoundWhenInvulnerable) {
         StartRoutine(InvulnerableHitSound());
     }
-    if (s.ShieldHealth() < 0.0f) s.SetShieldHealth(0.0f);
+    if (s.ShieldHealth() < 0.0f && isOwner()) s.SetShieldHealth(0.0f);
     return s.PlayerHealth() <= 0.0f;
 }
 
@@ -114,9 +116,9 @@ void PlayerHealth::Update() {
 
 void PlayerHealth::HealPlayer() {
     PlayerState& s = state();
-    s.SetPlayerHealth(s.PlayerHealth() + healingAmount);
+    // Counted on every peer for every player, as the statistics are kept.
     AddStat(engine().settings(), "regenHealth", std::int64_t(std::trunc(healingAmount)));
-    if (s.PlayerHealth() > maxHealth) s.SetPlayerHealth(maxHealth);
+    if (isOwner()) s.SetPlayerHealth(std::min(s.PlayerHealth() + healingAmount, maxHealth));
 }
 
 void PlayerHealth::OnDeathStart() {

@@ -2,13 +2,16 @@
 //   1. the data (data/player.toml, data/costumes.toml)
 //   2. the model: body, costumes, weapon holder, lights, respawn shield
 //   3. the template
-//   4. the showroom's costume models and the blood pool
+//   4. the showroom's costume models, the blood pool, the hooks of the match and the enemies
 //   5. the game scene's objects (camera script, pause menu, interface kind)
 #include "scenes/PlayerTemplate.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
+#include "enemies/EnemyHooks.h"
+#include "match/MatchHooks.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -432,12 +435,34 @@ void RegisterBloodPool(Engine& engine) {
     });
 }
 
+// The match manager and the enemies reach the player's components through their hooks.
+void SetHooks(Engine& engine) {
+    MatchHooks& match = MatchHooks::Of(engine);
+    match.playerGameOver = [](GameObject& player) {
+        if (auto* score = player.GetComponent<PlayerScore>()) score->OnGameOver();
+    };
+    match.playerReviveFromAd = [](GameObject& player) {
+        auto* health = player.GetComponent<PlayerHealth>();
+        if (!health) return;
+        health->Respawn(true);
+        if (auto* ref = player.GetComponent<PlayerRef>()) ref->Initialize();
+        health->SetPlayerVisuals(true);
+    };
+    EnemyHooks::Of(engine).damagePlayer = [](GameObject& player, float damage,
+                                             std::string_view source) {
+        if (auto* health = player.GetComponent<PlayerHealth>()) health->TakeDamage(damage, source);
+    };
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public
 
 void RegisterPlayerTemplate(Engine& engine) {
-    auto data = LoadPlayerData();
+    // The files do not change while the program runs: parsed once per data folder.
+    static std::map<std::string, std::shared_ptr<const PlayerData>> loaded;
+    auto& data = loaded[DataDir().string()];
+    if (!data) data = LoadPlayerData();
     PlayerAssets* assets = Assets(engine);
     if (!assets) assets = &engine.Provide(std::make_unique<PlayerAssets>());
     assets->data = data;
@@ -446,6 +471,7 @@ void RegisterPlayerTemplate(Engine& engine) {
     });
     RegisterShowroomCostumes(engine, data);
     RegisterBloodPool(engine);
+    SetHooks(engine);
 }
 
 void AddToPlayerTemplate(Engine& engine, std::function<void(GameObject& player)> part) {

@@ -13,7 +13,9 @@ const char* kDefaultText =
     "DownArrow shootP1 Space nextP1 B buyP1 C shootP2 Slash nextP2 Period buyP2 M previousP1 V "
     "previousP2 Comma ";
 
-bool AnyKey(std::string_view k) { return k != "NotAKey"; }
+bool AnyKey(std::string_view k) {
+    return k != "NotAKey";
+}
 
 TEST(BindingTable, DefaultsSerialiseToTheStoredText) {
     MemorySettingsStore s;
@@ -24,8 +26,8 @@ TEST(BindingTable, DefaultsSerialiseToTheStoredText) {
 }
 
 TEST(BindingTable, ExtraBlanksAndAMissingFinalBlankReadTheSame) {
-    for (const char* text : {"upP1 W  shootP1 Return", "upP1 W shootP1 Return ",
-                             "  upP1   W shootP1 Return  "}) {
+    for (const char* text :
+         {"upP1 W  shootP1 Return", "upP1 W shootP1 Return ", "  upP1   W shootP1 Return  "}) {
         MemorySettingsStore s;
         s.SetString("controls", text);
         const BindingTable t = Tools::loadControls(s, AnyKey);

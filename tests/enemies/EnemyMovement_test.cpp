@@ -1,0 +1,242 @@
+#include "enemies/EnemyMovement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemies/EnemyHooks.h"
+#include "enemies/EnemyWorld.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+
+namespace quarrow {
+namespace {
+
+using test::EnemyWorld;
+using GridPoint = PathfindingTypes::GridPoint;
+
+class EnemyMovementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetPrintEnabled(false);
+        Random::Seed(5);
+    }
+    void TearDown() override { Log::SetPrintEnabled(true); }
+};
+
+float Yaw(GameObject& o) {
+    return o.transform().yaw();
+}
+
+// The turn onto a cell's heading, with buffer 0.1: along an axis the offset along it must be
+// within 0.1 of the cell's centre, on a diagonal |ox - oz| (or |ox + oz|) within 0.1.
+struct AlignCase {
+    GridPoint step;    // from the enemy's cell to its parent
+    float heading;     // the cell's direction
+    glm::vec2 offset;  // from the cell's centre, X and Z
+    bool turns;
+};
+
+class Alignment : public EnemyMovementTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(Alignment, DecidesWhetherTheEnemyTakesTheHeading) {
+    const AlignCase& c = GetParam();
+    EnemyWorld w;
+    w.AddPlayer("far", EnemyWorld::Cell(18, 18));
+    w.Step(2);
+    const GridPoint cell(6, 6);
+    PathfindingTypes::Cell& entry = w.pathfinding->cellDetails(cell.z, cell.x);
+    entry.parent = GridPoint(cell.x + c.step.x, cell.z + c.step.z);
+    entry.direction = c.heading;
+    entry.distance = 5.0f;
+    GameObject& z =
+        w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6) + glm::vec3(c.offset.x, 0, c.offset.y));
+    EnemyMovement& m = *z.GetComponent<EnemyMovement>();
+    m.buffer = 0.1f;
+    m.moveTimer = 100.0f;
+    m.lastMoveTime = 0.01f;
+    m.moveSpeed = 0.0f;
+    z.transform().SetYaw(180.0f);
+    w.Step();
+    const float expected = c.turns ? std::fmod(c.heading + 360.0f, 360.0f) : 180.0f;
+    EXPECT_NEAR(Yaw(z), expected, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Alignment,
+    ::testing::Values(AlignCase{{1, 0}, -90.0f, {0.05f, 0.3f}, true},  // +X: only X counts
+                      AlignCase{{1, 0}, -90.0f, {0.15f, 0.0f}, false},
+                      AlignCase{{0, 1}, 180.0f, {0.3f, -0.08f}, true},  // +Z: only Z counts
+                      AlignCase{{0, 1}, 180.0f, {0.0f, 0.2f}, false},
+                      AlignCase{{1, 1}, 225.0f, {0.3f, 0.25f}, true},  // |ox - oz| < 0.1
+                      AlignCase{{1, 1}, 225.0f, {0.3f, -0.3f}, false},
+                      AlignCase{{1, -1}, 315.0f, {0.3f, -0.25f}, true},  // |ox + oz| < 0.1
+                      AlignCase{{1, -1}, 315.0f, {0.3f, 0.3f}, false}));
+
+TEST_F(EnemyMovementTest, AfterMoveTimerTheHeadingIsTakenWhateverTheAlignment) {
+    EnemyWorld w;
+    w.AddPlayer("far", EnemyWorld::Cell(18, 18));
+    w.Step(2);
+    PathfindingTypes::Cell& entry = w.pathfinding->cellDetails(6, 6);
+    entry.parent = GridPoint(7, 6);
+    entry.direction = 90.0f;
+    entry.distance = 5.0f;
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6) + glm::vec3(0.3f, 0, 0));
+    EnemyMovement& m = *z.GetComponent<EnemyMovement>();
+    m.buffer = 0.1f;
+    m.moveTimer = 1.0f;
+    m.moveSpeed = 0.0f;
+    m.lastMoveTime = float(w.engine.time().time);
+    z.transform().SetYaw(0.0f);
+    w.Seconds(0.9f);
+    EXPECT_NEAR(Yaw(z), 0.0f, 0.01f);
+    w.Seconds(0.2f);
+    EXPECT_NEAR(Yaw(z), 90.0f, 0.01f);
+}
+
+// A wall across the grid with one gap: the zombie must go round through the gap to reach the
+// player, then follow the player when it moves, never standing in a wall cell.
+TEST_F(EnemyMovementTest, ZombiesFollowTheCorridorsAroundWallsToAMovingPlayer) {
+    EnemyWorld w;
+    for (int x = 0; x < EnemyWorld::kCols; ++x)
+        if (x != 16 && x != 17) w.Wall(x, 10);
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(4, 15));
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(4, 4, -0.25f));
+    const float range = z.GetComponent<EnemyMovement>()->attackRange;
+    const auto near = [&] {
+        return glm::distance(z.transform().position(), player.transform().position()) <= range;
+    };
+    bool crossedAtTheGap = false;
+    int ticks = 0;
+    for (; ticks < 60 * 30 && !near(); ++ticks) {
+        w.Step();
+        const glm::vec3 p = z.transform().position();
+        const GridPoint g = w.pathfinding->GameToGrid(p.x, p.z);
+        ASSERT_EQ(w.pathfinding->obstacleMap(g.z, g.x), 0)
+            << "inside a wall at " << g.x << ", " << g.z;
+        if (g.z == 10) crossedAtTheGap = g.x >= 16;
+    }
+    ASSERT_TRUE(near()) << "no contact after " << ticks / 60 << " s";
+    EXPECT_TRUE(crossedAtTheGap);
+    w.Step(3);
+    ASSERT_FALSE(w.hits.empty());
+    EXPECT_EQ(w.hits.back().player, "ann");
+    EXPECT_EQ(w.hits.back().source, "enemy");
+    EXPECT_EQ(w.hits.back().damage, float(z.GetComponent<EnemyMovement>()->enemyDamage));
+
+    // The player runs back through the gap to the other side: the zombie follows.
+    player.transform().SetPosition(EnemyWorld::Cell(3, 3));
+    ticks = 0;
+    for (; ticks < 60 * 30 && !near(); ++ticks) w.Step();
+    EXPECT_TRUE(near()) << "lost the player after it moved";
+}
+
+TEST_F(EnemyMovementTest, ACellThatNamesNobodyAliveLeadsToTheNearestAlivePlayer) {
+    EnemyWorld w;
+    w.AddPlayer("far", EnemyWorld::Cell(18, 18));
+    GameObject& near = w.AddPlayer("near", EnemyWorld::Cell(6, 7));
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6));
+    w.pathfinding->cellDetails(6, 6).closestPlayer = 7;
+    w.Step();
+    ASSERT_FALSE(w.hits.empty());
+    EXPECT_EQ(w.hits.back().player, near.name);
+
+    // Nobody alive at all: it stands still.
+    w.manager->players.clear();
+    w.manager->alivePlayers.clear();
+    const glm::vec3 before = z.transform().position();
+    w.hits.clear();
+    w.Step(30);
+    EXPECT_TRUE(w.hits.empty());
+    EXPECT_LT(glm::distance(z.transform().position(), before), 0.05f);
+}
+
+TEST_F(EnemyMovementTest, APauseNeverShortensALongerOne) {
+    EnemyWorld w;
+    EnemyMovement& m =
+        *w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6)).GetComponent<EnemyMovement>();
+    const float now = float(w.engine.time().time);
+    EXPECT_EQ(m.stopMovement(2.0f), 0);
+    EXPECT_EQ(m.stopMovement(0.3f), 1);
+    EXPECT_FLOAT_EQ(m.resumeTime, now + 2.0f);
+    EXPECT_EQ(m.stopMovement(2.5f), 0);
+    EXPECT_FLOAT_EQ(m.resumeTime, now + 2.5f);
+}
+
+TEST_F(EnemyMovementTest, SpeedFollowsTheDifficulty) {
+    for (int d = 0; d < 4; ++d) {
+        EnemyWorld w(d);
+        GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6));
+        EnemyMovement& m = *z.GetComponent<EnemyMovement>();
+        const float base = m.moveSpeed;
+        const float expected[] = {base - m.moveSpeedDeduction, base, base + m.moveSpeedIncrease,
+                                  base + m.moveSpeedIncreaseNightmare};
+        w.Step();
+        EXPECT_FLOAT_EQ(m.moveSpeed, expected[d]) << "difficulty " << d;
+    }
+}
+
+// Obstacle targets: a barricade touched twice is held once and attacked before the player; a
+// target behind a wall goes to the back of the list; a destroyed one leaves it.
+TEST_F(EnemyMovementTest, ObstacleTargetsComeFirstWhileInSight) {
+    EnemyWorld w;
+    w.AddPlayer("ann", EnemyWorld::Cell(6, 7));
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6));
+    EnemyMovement& m = *z.GetComponent<EnemyMovement>();
+    GameObject& barricade = w.engine.CreateObject("Barricade Ann");
+    barricade.tag = "Barricade";
+    barricade.transform().localPosition = EnemyWorld::Cell(7, 6);
+    Collider::AddBox(barricade, 1.0f, 1.0f);
+    const Collision touch{nullptr, &barricade, barricade.tag, barricade.name};
+    m.OnCollisionEnter(touch);
+    m.OnCollisionEnter(touch);
+    ASSERT_EQ(m.targetList.size(), 1u);
+
+    std::vector<std::string> damaged;
+    EnemyHooks::Of(w.engine).damageBarricade = [&](GameObject& o, float) {
+        damaged.push_back(o.name);
+        return true;
+    };
+    w.Step(2);
+    EXPECT_FALSE(damaged.empty());
+    EXPECT_TRUE(w.hits.empty());  // the barricade first, though the player is in reach too
+
+    // Without a component to damage, the attack is logged.
+    EnemyHooks::Of(w.engine).damageBarricade = nullptr;
+    {
+        LogCapture log;
+        w.Step();
+        EXPECT_TRUE(log.Contains("No component to give damage to"));
+    }
+
+    // A sentry behind a wall: out of sight, it rotates to the back and the enemy goes on.
+    GameObject& sentry = w.engine.CreateObject("Sentry");
+    sentry.tag = "Sentry";
+    sentry.transform().localPosition = EnemyWorld::Cell(6, 2);
+    Collider::AddBox(sentry, 0.8f, 0.8f);
+    w.Wall(6, 4);
+    m.targetList.clear();
+    m.TargetSentry(sentry);
+    m.TargetSentry(barricade);
+    w.hits.clear();
+    w.Step();
+    EXPECT_TRUE(m.sentryBlocked);
+    ASSERT_EQ(m.targetList.size(), 2u);
+    EXPECT_EQ(m.targetList[0].get(), &barricade);
+    EXPECT_FALSE(w.hits.empty());  // a blocked target leaves the frame to the player
+
+    w.engine.Destroy(barricade);
+    w.engine.Destroy(sentry);
+    w.Step(3);  // one gone target leaves per frame
+    EXPECT_TRUE(m.targetList.empty());
+    w.hits.clear();
+    w.Step();
+    EXPECT_FALSE(w.hits.empty());  // back on the player
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -5,6 +5,7 @@
 
 #include "enemies/EnemyPathfinding.h"
 #include "enemies/RegisterObstacle.h"
+#include "enemies/RegisterSpawner.h"
 #include "enemies/arrowDirection.h"
 #include "enemies/createArrows.h"
 #include "match/InGameManager.h"
@@ -23,10 +24,8 @@ namespace {
 constexpr float kStoreHeight = -1.0f;
 constexpr float kSpawnerHeight = -0.25f;
 
-// Wave spawning's RegisterSpawner goes here once wave spawning exists.
-void AddSpawnerRegistration(GameObject& spawner) {
-    (void)spawner;
-}
+// The spawner registers itself with wave spawning once that exists.
+void AddSpawnerRegistration(GameObject& spawner) { spawner.AddComponent<RegisterSpawner>(); }
 
 // The store behaviour (WeaponStore: the offer's weapon name, the goods' spin and bounce) goes here
 // once stores exist; the goods are the child "WeaponModel".

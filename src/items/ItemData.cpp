@@ -21,7 +21,7 @@ float NonNegative(const DataTable& t, std::string_view key) {
 }
 
 glm::vec2 Delay(const DataTable& t) {
-    const glm::vec2 d = ReadVec2(t, "delay");
+    const glm::vec2 d = ReadDataVec2(t, "delay");
     if (d.x < 0.0f || d.y < d.x) t.Fail("delay", "expected [min, max] with 0 <= min <= max");
     return d;
 }
@@ -33,7 +33,7 @@ BarricadeData ReadBarricade(const DataTable& t) {
     b.eightDirections = t.Floats("eight_directions");
     for (float d : b.eightDirections)
         if (!(d >= 0.0f && d < 360.0f)) t.Fail("eight_directions", "headings are in [0, 360)");
-    b.size = ReadVec2(t, "size");
+    b.size = ReadDataVec2(t, "size");
     if (b.size.x <= 0.0f || b.size.y <= 0.0f) t.Fail("size", "both sides must be above 0");
     b.model = ReadBoxes(t, "model");
     return b;
@@ -95,7 +95,7 @@ WeaponStoreData ReadWeaponStore(const DataTable& t) {
     WeaponStoreData w;
     w.bounceGrowth = NonNegative(t, "bounce_growth");
     if (w.bounceGrowth >= 1.0f) t.Fail("bounce_growth", "must be below 1 (a fraction of the size)");
-    w.bounceSpeed = ReadVec3(t, "bounce_speed");
+    w.bounceSpeed = ReadDataVec3(t, "bounce_speed");
     w.modelSpinSpeed = t.Float("model_spin_speed");
     return w;
 }

@@ -60,7 +60,7 @@ WeaponEntryData ReadWeapon(const DataTable& t) {
     w.muzzleFlash = ReadEffect(t, "flash");
     w.bulletTrail = ReadEffect(t, "trail");
     out.model = ReadBoxes(t, "model");
-    if (t.Has("muzzle")) out.muzzle = ReadVec3(t, "muzzle");
+    if (t.Has("muzzle")) out.muzzle = ReadDataVec3(t, "muzzle");
     return out;
 }
 
@@ -105,12 +105,12 @@ void ReadShooting(const DataTable& t, ShootingData& s) {
     s.rocketSpeed = Positive(t, "rocket_speed");
     s.grenadeThrowForce = NonNegative(t, "grenade_throw_force");
     s.launchedGrenadeThrowForce = NonNegative(t, "launched_grenade_throw_force");
-    s.grenadeThrowPoint = ReadVec3(t, "grenade_throw_point");
-    s.weaponHolder = ReadVec3(t, "weapon_holder");
+    s.grenadeThrowPoint = ReadDataVec3(t, "grenade_throw_point");
+    s.weaponHolder = ReadDataVec3(t, "weapon_holder");
 }
 
 AmmoRange ReadRange(const DataTable& t, std::string_view key) {
-    const glm::vec2 v = ReadVec2(t, key);
+    const glm::vec2 v = ReadDataVec2(t, key);
     if (v.x < 0.0f || v.y < v.x) t.Fail(key, "expected [min, max] with 0 <= min <= max");
     return {v.x, v.y};
 }

@@ -1,5 +1,7 @@
 #include "player/GameManager.h"
 
+#include <utility>
+
 #include "match/IntersceneGlobal.h"
 #include "net/NetSession.h"
 #include "platform/core/Log.h"
@@ -12,6 +14,7 @@
 namespace quarrow {
 
 void GameManager::Update() {
+    if (std::exchange(menuRequested_, false)) return LoadMenu();
     const bool start = StartPressed();
     if (engine().activeSceneName() != "GameScene") return;
     const InputState* input = engine().Get<InputState>();
@@ -49,10 +52,11 @@ void GameManager::ResumeGame() {
 }
 
 void GameManager::LoadMenu() {
-    if (IntersceneGlobal* lobby = IntersceneGlobal::Find(engine()))
-        engine().Destroy(lobby->gameObject());
-    engine().LoadScene(0);
-    if (NetSession* net = engine().Get<NetSession>()) net->Shutdown();
+    // Between ticks (a button) the scene loads at once and takes this component with it.
+    Engine& e = engine();
+    if (IntersceneGlobal* lobby = IntersceneGlobal::Find(e)) e.Destroy(lobby->gameObject());
+    e.LoadScene(0);
+    if (NetSession* net = e.Get<NetSession>()) net->Shutdown();
 }
 
 void GameManager::OpenVelmoraWebsite(int i) {

@@ -39,12 +39,16 @@ public:
     void PauseGame();
     void ResumeGame();
     void LoadMenu();
+    // From the interface (drawn between ticks): LoadMenu at the start of the next frame, so the
+    // screen that asked is not destroyed under its own button.
+    void RequestMenu() { menuRequested_ = true; }
     void ResetGame() {}
     void OpenVelmoraWebsite(int i);
 
 private:
     bool StartPressed();
     bool startHeld_ = false;
+    bool menuRequested_ = false;
 };
 
 }  // namespace quarrow

@@ -29,7 +29,7 @@ void PauseMenu::Awake() {
     };
     controlsButton.onClick = [this] { ShowControls(true); };
     menuButton.onClick = [this] {
-        if (gameManager) gameManager->LoadMenu();
+        if (gameManager) gameManager->RequestMenu();
     };
 }
 

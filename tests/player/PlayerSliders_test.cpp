@@ -1,0 +1,57 @@
+#include "player/PlayerSliders.h"
+
+#include <gtest/gtest.h>
+
+#include "match/Lighting.h"
+#include "platform/model/WorldMarkers.h"
+#include "player/PlayerHealth.h"
+#include "player/PlayerRef.h"
+#include "player/PlayerWorld.h"
+
+namespace quarrow {
+namespace {
+
+TEST(PlayerSliders, BarsFollowHealthShieldAndDeathWithTheNameOnTop) {
+    test::PlayerWorld world;
+    world.StartSinglePlayer();
+    GameObject& p = world.SpawnPlayer();
+    world.Step(2);
+    PlayerSliders& s = *p.GetComponent<PlayerSliders>();
+    PlayerState& state = world.StateOf(p);
+    ASSERT_NE(s.HealthBar(), nullptr);
+    EXPECT_EQ(s.NameLabel()->text, "ann");
+    EXPECT_EQ(s.HealthBar()->maxValue, p.GetComponent<PlayerHealth>()->initialHealth);
+    EXPECT_FLOAT_EQ(s.HealthBar()->screenOffset.y, -p.GetComponent<PlayerHealth>()->sliderYOffset);
+    EXPECT_FALSE(s.shieldSlider->activeSelf());
+
+    state.SetShieldHealth(20.0f);
+    state.SetPlayerHealth(60.0f);
+    world.Step();
+    EXPECT_TRUE(s.shieldSlider->activeSelf());
+    EXPECT_EQ(s.ShieldBar()->value, 20.0f);
+    EXPECT_EQ(s.HealthBar()->value, state.PlayerHealth());  // (it heals meanwhile)
+    EXPECT_LT(s.HealthBar()->value, 100.0f);
+
+    state.SetIsDead(true);
+    world.Step();
+    EXPECT_FALSE(s.healthSlider->activeSelf());
+    EXPECT_FALSE(s.sliderTMP->activeInHierarchy());  // the name goes with the health bar
+    state.SetShieldHealth(0.0f);
+    world.Step();
+    EXPECT_FALSE(s.shieldSlider->activeSelf());
+}
+
+TEST(PlayerRef, TheLightsAreOnAtNightOnly) {
+    for (int time : {0, 1}) {
+        test::PlayerWorld world({.time = time});
+        world.StartSinglePlayer();
+        GameObject& p = world.SpawnPlayer();
+        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), time == 1);
+        EXPECT_EQ(p.FindChild("OverheadLight")->activeSelf(), time == 1);
+        world.manager->lighting->SetLighting(1 - time);  // set late: the players follow
+        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), time == 0);
+    }
+}
+
+}  // namespace
+}  // namespace quarrow

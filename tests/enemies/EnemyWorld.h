@@ -49,6 +49,8 @@ public:
     GameObject& Spawner(glm::vec3 at);
     // The wave-spawning entity, with its data values changed by configure before it attaches.
     EnemySpawning& StartWaves(const std::function<void(EnemySpawning&)>& configure = {});
+    // Its template "TestWaves" alone (a client builds the host's entity from it).
+    void RegisterWaves(const std::function<void(EnemySpawning&)>& configure = {});
     // An enemy of the template at a world position.
     GameObject& SpawnEnemy(const std::string& templateName, glm::vec3 at);
 

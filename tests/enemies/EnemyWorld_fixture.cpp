@@ -80,11 +80,15 @@ GameObject& EnemyWorld::Spawner(glm::vec3 at) {
     return s;
 }
 
-EnemySpawning& EnemyWorld::StartWaves(const std::function<void(EnemySpawning&)>& configure) {
+void EnemyWorld::RegisterWaves(const std::function<void(EnemySpawning&)>& configure) {
     engine.RegisterTemplate("TestWaves", [configure](GameObject& o) {
         EnemySpawning& s = o.AddComponent<EnemySpawning>();
         if (configure) configure(s);
     });
+}
+
+EnemySpawning& EnemyWorld::StartWaves(const std::function<void(EnemySpawning&)>& configure) {
+    RegisterWaves(configure);
     return *net->Instantiate("TestWaves")->GetComponent<EnemySpawning>();
 }
 

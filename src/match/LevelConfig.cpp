@@ -204,6 +204,8 @@ LevelConfig LoadLevelConfig(const std::filesystem::path& file) {
     if (c.store.counter <= 0.0f || c.store.area < c.store.counter)
         store.Fail("area", "the buying area must be at least as large as the counter");
     c.store.goodsAt = ReadVec3(store, "goods_at");
+    c.store.goodsScale = store.Float("goods_scale", 1.0f);
+    if (!(c.store.goodsScale > 0.0f)) store.Fail("goods_scale", "must be above 0");
     c.store.kiosk = ReadModel(store, "kiosk");
     ReadObstacles(root, c);
     c.arrow = ReadModel(root.Table("arrow"), "model");

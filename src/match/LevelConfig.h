@@ -43,6 +43,7 @@ struct StoreLook {
     float area = 3.0f;     // side of the buying area
     float counter = 1.0f;  // side of the solid counter
     glm::vec3 goodsAt{0.0f, 1.3f, 0.0f};
+    float goodsScale = 1.0f;  // the goods' model is shown this much larger
     ModelData kiosk;
 };
 

@@ -25,7 +25,9 @@ constexpr float kStoreHeight = -1.0f;
 constexpr float kSpawnerHeight = -0.25f;
 
 // The spawner registers itself with wave spawning once that exists.
-void AddSpawnerRegistration(GameObject& spawner) { spawner.AddComponent<RegisterSpawner>(); }
+void AddSpawnerRegistration(GameObject& spawner) {
+    spawner.AddComponent<RegisterSpawner>();
+}
 
 // The store behaviour (WeaponStore: the offer's weapon name, the goods' spin and bounce) goes here
 // once stores exist; the goods are the child "WeaponModel".
@@ -103,6 +105,7 @@ void RegisterStore(Engine& e, std::shared_ptr<const LevelConfig> cfg, std::size_
         GameObject& goods = engine.CreateObject("WeaponModel");
         goods.SetParent(&o, false);
         goods.transform().localPosition = cfg->store.goodsAt;
+        goods.transform().localScale = glm::vec3(cfg->store.goodsScale);
         AddModel(goods, kind.goods);
         AddStoreBehaviour(o, kind);
     });

@@ -100,7 +100,8 @@ void SentryGun::SentryLogic() {
         return;
     }
     if (top) TurnAwayFrom(*top, aim);
-    if (shotTimer >= state().SentryGunFireRate()) {
+    // A tiny tolerance, so that 0.5 s is 30 steps despite the sums of float steps.
+    if (shotTimer >= state().SentryGunFireRate() - 1e-4f) {
         shotTimer = 0.0f;
         Shoot(*hit->gameObject);
     }

@@ -42,12 +42,16 @@ struct EnemySpec {
 
 class ItemWorld {
 public:
-    explicit ItemWorld(std::string username = "ann", int difficulty = 1);
+    // loadScene false: the game scene comes through the session (the host's LoadGameScene).
+    explicit ItemWorld(std::string username = "ann", int difficulty = 1, bool loadScene = true);
     ~ItemWorld();
 
     void StartSinglePlayer();
     void StartHost(const std::shared_ptr<MemoryNetwork>& network);
     void StartClient(const std::shared_ptr<MemoryNetwork>& network);
+    // Host: loads the game scene on every peer and creates the shared-data entity.
+    void LoadGameScene();
+    InGameManager* Manager();
 
     // This peer's player at a position, facing +Z (the real template through the session).
     GameObject& SpawnPlayer(glm::vec3 at = glm::vec3(0.0f));

@@ -8,6 +8,7 @@
 #include "netmodel/PrefabCatalog.h"
 #include "netmodel/SpawnerState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
@@ -60,9 +61,10 @@ void BuildTestZombie(GameObject& o) {
 
 }  // namespace
 
-ItemWorld::ItemWorld(std::string name, int difficulty)
+ItemWorld::ItemWorld(std::string name, int difficulty, bool loadScene)
     : engine(std::make_unique<Engine>()), username(std::move(name)) {
     Log::SetPrintLevel(LogLevel::Error);
+    Random::Seed(7);
     Engine& e = *engine;
     input = &InstallInput(e);
     auto recorder = std::make_unique<RecordingAudioOutput>();
@@ -85,8 +87,21 @@ ItemWorld::ItemWorld(std::string name, int difficulty)
     lobby->difficulty = difficulty;
     lobby->costumes[username] = 0;
     net = &InstallNetSession(e);
+    if (!loadScene) return;
     e.LoadScene(1);
-    manager = e.FindWithTag("InGameManager")->GetComponent<InGameManager>();
+    Manager();
+}
+
+InGameManager* ItemWorld::Manager() {
+    GameObject* m = engine->FindWithTag("InGameManager");
+    manager = m ? m->GetComponent<InGameManager>() : nullptr;
+    return manager;
+}
+
+void ItemWorld::LoadGameScene() {
+    net->LoadScene("GameScene");
+    Step(2);
+    if (Manager()) manager->CreatePrefabInstance();
 }
 
 ItemWorld::~ItemWorld() {
@@ -100,7 +115,6 @@ void ItemWorld::StartSinglePlayer() {
 
 void ItemWorld::StartHost(const std::shared_ptr<MemoryNetwork>& network) {
     net->StartHost(network->CreateTransport(), "host");
-    manager->CreatePrefabInstance();
 }
 
 void ItemWorld::StartClient(const std::shared_ptr<MemoryNetwork>& network) {

@@ -76,7 +76,7 @@ void EnemyHealth::LeaveBloodPool() {
 void EnemyHealth::Die() {
     if (!isOwner() || died_ || !IsDead()) return;
     died_ = true;
-    if (EnemySpawning* spawning = engine().FindComponent<EnemySpawning>()) spawning->EnemyDied();
+    if (EnemySpawning* spawning = EnemySpawning::Find(engine())) spawning->EnemyDied();
     SpawnPowerUp();
     // Last: outside a frame the object goes at once, and this component with it.
     DestroyNetworked(gameObject());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyHooks.h"
@@ -17,6 +18,16 @@ namespace quarrow {
 namespace {
 constexpr float kMegaHeight = 0.2f;
 
+// Where the scene's wave spawning is found (an Engine service).
+struct WaveSpawningSlot {
+    EnemySpawning* current = nullptr;
+};
+
+WaveSpawningSlot& Slot(Engine& engine) {
+    if (WaveSpawningSlot* s = engine.Get<WaveSpawningSlot>()) return *s;
+    return engine.Provide(std::make_unique<WaveSpawningSlot>());
+}
+
 // Hard and Nightmare compound the round's count from round to round; it saturates instead of
 // overflowing.
 int Saturate(long long n) {
@@ -24,7 +35,13 @@ int Saturate(long long n) {
 }
 }  // namespace
 
+EnemySpawning* EnemySpawning::Find(Engine& engine) {
+    EnemySpawning* s = Slot(engine).current;
+    return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
 void EnemySpawning::Awake() {
+    Slot(engine()).current = this;
     GameObject* managerObject = engine().FindWithTag("InGameManager");
     inGameManager = managerObject ? managerObject->GetComponent<InGameManager>()
                                   : engine().FindComponent<InGameManager>();
@@ -53,6 +70,7 @@ void EnemySpawning::Attached() {
 }
 
 void EnemySpawning::OnDestroy() {
+    if (Slot(engine()).current == this) Slot(engine()).current = nullptr;
     // The manager's object may already be going with the scene: reach it by tag, not pointer.
     if (GameObject* managerObject = engine().FindWithTag("InGameManager"))
         if (LevelMaker* maker = managerObject->GetComponent<LevelMaker>())

@@ -88,6 +88,10 @@ public:
     // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare (Normal without lobby settings).
     int Difficulty() const;
 
+    // The scene's active wave spawning, or null: a lookup cheap enough for every frame (the
+    // spawners ask until it exists), unlike a search through every object.
+    static EnemySpawning* Find(Engine& engine);
+
 private:
     void SpawnOne();
     void Queue(std::string_view kind, long long count);

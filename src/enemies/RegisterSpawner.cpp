@@ -16,7 +16,7 @@ void RegisterSpawner::Update() {
     if (registered) return;
     currentTime += 1.0f;
     if (currentTime <= 0.2f) return;
-    if (EnemySpawning* spawning = engine().FindComponent<EnemySpawning>()) {
+    if (EnemySpawning* spawning = EnemySpawning::Find(engine())) {
         spawning->AddSpawner(thisSpawner);
         registered = true;
     }

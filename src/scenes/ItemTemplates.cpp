@@ -160,9 +160,14 @@ void SetHooks(Engine& engine) {
     };
 }
 
+// Marks an engine whose item templates are registered: a second call adds nothing twice.
+struct ItemTemplatesRegistered {};
+
 }  // namespace
 
 void RegisterItemTemplates(Engine& engine) {
+    if (engine.Get<ItemTemplatesRegistered>()) return;
+    engine.Provide(std::make_unique<ItemTemplatesRegistered>());
     const Data data = std::make_shared<const ItemsData>(ItemsDataOf(engine));
     engine.RegisterTemplate("Barricade",
                             [data](GameObject& o) { BuildBarricade(o, data->barricade); });

@@ -8,7 +8,8 @@ namespace quarrow {
 
 class Engine;
 
-// Call after RegisterPlayerTemplate. A bad data file throws DataError (start-up stops).
+// Call after RegisterPlayerTemplate; a second call does nothing. A bad data file throws
+// DataError (start-up stops).
 void RegisterItemTemplates(Engine& engine);
 
 }  // namespace quarrow

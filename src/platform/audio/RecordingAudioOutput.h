@@ -13,6 +13,9 @@ namespace quarrow {
 
 class RecordingAudioOutput : public AudioOutput {
 public:
+    // A long headless run keeps only the most recent plays.
+    static constexpr std::size_t kMaxRecorded = 10000;
+
     struct Played {
         Channel channel;
         std::string clip;  // the clip's name ("" for a clip without one)

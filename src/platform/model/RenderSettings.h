@@ -9,9 +9,11 @@ namespace quarrow {
 struct RenderSettings {
     bool shadows = true;       // shadows from the directional light
     bool localLights = true;   // spot and point lights (the players' lights at night)
-    int shadowMapSize = 2048;  // texels per side
+    int shadowMapSize = 1024;  // texels per side
     int maxSpotLights = 8;     // nearest to the camera win
     int maxPointLights = 8;
+    // Benchmarks: wait for the GPU after each phase to time it (slows every frame down).
+    bool timePhases = false;
 
     static RenderSettings& Of(Engine& engine) {
         if (RenderSettings* s = engine.Get<RenderSettings>()) return *s;

@@ -1,0 +1,73 @@
+#include "platform/render/Gl.h"
+
+#include <fmt/format.h>
+
+#include <vector>
+
+namespace quarrow::gl {
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(std::size_t(std::max(length, 1)));
+        glGetShaderInfoLog(s, length, nullptr, log.data());
+        if (error) *error = log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint BuildProgram(std::string_view name, const std::string& vertex, const std::string& fragment,
+                    std::string* error) {
+    std::string why;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, &why);
+    if (!vs) {
+        if (error) *error = fmt::format("{} vertex shader: {}", name, why);
+        return 0;
+    }
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, &why);
+    if (!fs) {
+        glDeleteShader(vs);
+        if (error) *error = fmt::format("{} fragment shader: {}", name, why);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = fmt::format("{} program: {}", name, log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+Program::~Program() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool Program::Build(std::string_view name, const std::string& vertex, const std::string& fragment,
+                    std::string* error) {
+    id_ = BuildProgram(name, vertex, fragment, error);
+    return id_ != 0;
+}
+
+}  // namespace quarrow::gl

@@ -1,0 +1,66 @@
+#pragma once
+// A mesh drawn many times in one call: the unit cube (every box of the game) or a floor quad
+// (decals), with a per-instance buffer that is refilled for every draw.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Gl.h"
+
+namespace quarrow {
+
+// What the shaders read per instance (56 bytes): a 3x4 world matrix in rows, an RGBA colour and
+// (emissive, texture layer, extra, small) as bytes.
+struct GpuInstance {
+    float rows[12];
+    std::uint8_t colour[4];
+    std::uint8_t params[4];
+};
+static_assert(sizeof(GpuInstance) == 56);
+
+// colour is linear RGBA in 0..1; layer 0 = no texture (BoxTextures::Layer).
+GpuInstance PackInstance(const glm::mat4& world, const glm::vec4& colour, float emissive, int layer,
+                         float extra = 0.0f);
+inline glm::vec3 InstancePosition(const GpuInstance& g) {
+    return {g.rows[3], g.rows[7], g.rows[11]};
+}
+// Not a floor or other huge box.
+inline bool InstanceIsSmall(const GpuInstance& g) {
+    return g.params[3] != 0;
+}
+
+class InstancedMesh {
+public:
+    enum class Shape { Cube, FloorQuad };
+    explicit InstancedMesh(Shape shape);
+    ~InstancedMesh();
+    InstancedMesh(const InstancedMesh&) = delete;
+    InstancedMesh& operator=(const InstancedMesh&) = delete;
+
+    void Draw(const GpuInstance* instances, std::size_t count);
+    void Draw(const std::vector<GpuInstance>& v) { Draw(v.data(), v.size()); }
+    // Cubes only: draws just the (at most three) faces of each box that can face the viewer:
+    // half the vertices and triangles, which the software renderer pays for one by one. The
+    // viewer is a point (a camera) or, with directional, a direction toward it (a sun).
+    // Instances are grouped by which faces they show, keeping their order within a group: one
+    // draw per group.
+    void DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
+                    bool directional);
+    void DrawFacing(const std::vector<GpuInstance>& v, glm::vec3 viewer, bool directional) {
+        DrawFacing(v.data(), v.size(), viewer, directional);
+    }
+
+private:
+    void Upload(const GpuInstance* data, std::size_t count);
+    void PointInstances(std::size_t first);
+
+    GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
+    bool cube_ = false;
+    std::vector<GpuInstance> grouped_;  // per draw, kept for their memory
+    std::vector<std::uint8_t> octants_;
+    GLsizei indexCount_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace quarrow

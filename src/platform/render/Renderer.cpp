@@ -1,0 +1,398 @@
+#include "platform/render/Renderer.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/model/Camera.h"
+#include "platform/model/Effects.h"
+#include "platform/model/Light.h"
+#include "platform/model/OffscreenRenders.h"
+#include "platform/model/RenderSettings.h"
+#include "platform/model/SceneLighting.h"
+#include "platform/ui/TextureRegistry.h"
+
+namespace quarrow {
+namespace {
+
+constexpr int kTextureUnit = 0;
+constexpr int kShadowUnit = 1;
+constexpr float kShadowDistance = 40.0f;  // units from the camera that get sun shadows
+
+// The framebuffer holds gamma-2 values (the shaders' sqrt).
+float Encode(float c) {
+    return std::sqrt(std::clamp(c, 0.0f, 1.0f));
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (!r->Init(error)) return nullptr;
+    return r;
+}
+
+bool Renderer::BuildPrograms(const shaders::Variant& v, std::string* error) {
+    auto p = std::make_unique<Programs>();
+    if (!p->box.Build("box", shaders::BoxVertex(v), shaders::BoxFragment(v), error) ||
+        !p->decal.Build("decal", shaders::DecalVertex(v), shaders::DecalFragment(v), error))
+        return false;
+    programs_[v.key()] = std::move(p);
+    return true;
+}
+
+bool Renderer::Init(std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error)
+            *error = fmt::format("OpenGL 3.3 is needed; this context offers {}.{}",
+                                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        return false;
+    }
+    if (!shadowProgram_.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(),
+                              error) ||
+        !poolProgram_.Build("pool", shaders::PoolVertex(), shaders::PoolFragment(), error) ||
+        !BuildPrograms({true, false}, error) || !BuildPrograms({false, false}, error) ||
+        !BuildPrograms({true, true}, error) || !BuildPrograms({false, true}, error))
+        return false;
+    cube_ = std::make_unique<InstancedMesh>(InstancedMesh::Shape::Cube);
+    quad_ = std::make_unique<InstancedMesh>(InstancedMesh::Shape::FloorQuad);
+    textures_ = std::make_unique<BoxTextures>();
+    shadows_.Resize(1024);
+    return true;
+}
+
+Renderer::~Renderer() {
+    for (auto& [name, tex] : pictures_) glDeleteTextures(1, &tex);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Renderer::SetSceneUniforms(const gl::Program& p, const GatheredScene& scene, const View& view,
+                                bool shadows) {
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(p.Uniform("uSunDir"), 1, glm::value_ptr(scene.sunDirection));
+    const glm::vec3 sun = scene.hasSun ? scene.sunColour : glm::vec3(0.0f);
+    glUniform3fv(p.Uniform("uSunColour"), 1, glm::value_ptr(sun));
+    glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(scene.ambient));
+    glUniform1f(p.Uniform("uGroundY"), 0.0f);
+    glUniform1i(p.Uniform("uTextures"), kTextureUnit);
+    glUniform1i(p.Uniform("uShadowMap"), kShadowUnit);
+    if (shadows)
+        glUniformMatrix4fv(p.Uniform("uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(shadows_.viewProj()));
+
+    glm::vec4 pos[shaders::kMaxLights] = {}, dir[shaders::kMaxLights] = {},
+              col[shaders::kMaxLights] = {};
+    const int spots = std::min(int(scene.spots.size()), shaders::kMaxLights);
+    for (int i = 0; i < spots; ++i) {
+        const LocalLight& l = scene.spots[std::size_t(i)];
+        pos[i] = glm::vec4(l.position, 1.0f / (l.range * l.range));
+        dir[i] = glm::vec4(l.direction, l.cosOuter);
+        col[i] = glm::vec4(l.colour, 1.0f / std::max(l.cosInner - l.cosOuter, 1e-3f));
+    }
+    glUniform1i(p.Uniform("uSpotCount"), spots);
+    glUniform4fv(p.Uniform("uSpotPos"), shaders::kMaxLights, glm::value_ptr(pos[0]));
+    glUniform4fv(p.Uniform("uSpotDir"), shaders::kMaxLights, glm::value_ptr(dir[0]));
+    glUniform4fv(p.Uniform("uSpotColour"), shaders::kMaxLights, glm::value_ptr(col[0]));
+    const int points = std::min(int(scene.points.size()), shaders::kMaxLights);
+    for (int i = 0; i < shaders::kMaxLights; ++i) {
+        pos[i] = col[i] = glm::vec4(0.0f);
+        if (i >= points) continue;
+        const LocalLight& l = scene.points[std::size_t(i)];
+        pos[i] = glm::vec4(l.position, 1.0f / (l.range * l.range));
+        col[i] = glm::vec4(l.colour, 0.0f);
+    }
+    glUniform1i(p.Uniform("uPointCount"), points);
+    glUniform4fv(p.Uniform("uPointPos"), shaders::kMaxLights, glm::value_ptr(pos[0]));
+    glUniform4fv(p.Uniform("uPointColour"), shaders::kMaxLights, glm::value_ptr(col[0]));
+}
+
+void Renderer::DrawShadows(bool redrawStatic) {
+    if (redrawStatic) {
+        staticCasters_.clear();
+        gather_.CollectStaticCasters(shadows_.frustum(), staticCasters_);
+        shadows_.DrawStatic(staticCasters_, *cube_, shadowProgram_);
+        stats_.staticShadowBoxes = int(staticCasters_.size());
+    } else {
+        stats_.staticShadowBoxes = 0;
+    }
+    shadows_.DrawDynamic(scene_.casters, *cube_, shadowProgram_);
+}
+
+// Light pools: each spot and point light brightens the floor under it, one small quad each.
+void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
+    if (scene.spots.empty() && scene.points.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ONE);  // dst x (1 + src)
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    glDepthFunc(GL_LEQUAL);
+    SetSceneUniforms(poolProgram_, scene, view, false);
+    const glm::vec3 floorLight = glm::max(
+        scene.ambient +
+            (scene.hasSun ? scene.sunColour * std::max(-scene.sunDirection.y, 0.0f) : glm::vec3(0)),
+        glm::vec3(0.03f));
+    glUniform3fv(poolProgram_.Uniform("uFloorLight"), 1, glm::value_ptr(floorLight));
+    const GLint rect = poolProgram_.Uniform("uRect"), spot = poolProgram_.Uniform("uSpot"),
+                point = poolProgram_.Uniform("uPoint");
+    auto draw = [&](const LocalLight& l, int spotIndex, int pointIndex) {
+        const float h = l.position.y;  // above the floor at y = 0
+        if (h <= 0.0f || h >= l.range) return;
+        const float reach = std::sqrt(l.range * l.range - h * h);
+        glm::vec2 lo{l.position.x - reach, l.position.z - reach},
+            hi{l.position.x + reach, l.position.z + reach};
+        glUniform4f(rect, lo.x, lo.y, hi.x, hi.y);
+        glUniform1i(spot, spotIndex);
+        glUniform1i(point, pointIndex);
+        static const GpuInstance kOne = PackInstance(glm::mat4(1.0f), glm::vec4(1.0f), 0.0f, 0);
+        quad_->Draw(&kOne, 1);
+    };
+    const int spots = std::min(int(scene.spots.size()), shaders::kMaxLights);
+    const int points = std::min(int(scene.points.size()), shaders::kMaxLights);
+    for (int i = 0; i < spots; ++i) draw(scene.spots[std::size_t(i)], i, -1);
+    for (int i = 0; i < points; ++i) draw(scene.points[std::size_t(i)], -1, i);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shadows) {
+    const bool localLights = !scene.spots.empty() || !scene.points.empty();
+    Programs* programs = programs_.at(shaders::Variant{shadows, localLights}.key()).get();
+    textures_->Bind(kTextureUnit);
+    shadows_.Bind(kShadowUnit);
+
+    // Near boxes first, so the depth test spares the pixels they hide; floors and other huge
+    // boxes (hidden most) last.
+    sortKeys_.clear();
+    for (std::size_t i = 0; i < scene.solid.size(); ++i) {
+        const GpuInstance& g = scene.solid[i];
+        sortKeys_.push_back(
+            {glm::distance(InstancePosition(g), view.eye) + (InstanceIsSmall(g) ? 0.0f : 1e6f), i});
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    sorted_.clear();
+    for (const auto& [k, i] : sortKeys_) sorted_.push_back(scene.solid[i]);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our view mirrors Z, so outside faces arrive clockwise
+    glDisable(GL_BLEND);
+    SetSceneUniforms(programs->box, scene, view, shadows);
+    // In two halves with a flush between: the software renderer's threads start on the near
+    // half while this thread prepares the far half (and the floor).
+    const std::size_t half = sorted_.size() / 2;
+    cube_->DrawFacing(sorted_.data(), half, view.eye, false);
+    glFlush();
+    cube_->DrawFacing(sorted_.data() + half, sorted_.size() - half, view.eye, false);
+
+    // Decals, light pools and see-through boxes blend over the solid scene without writing depth.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!scene.decals.empty()) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        SetSceneUniforms(programs->decal, scene, view, shadows);
+        quad_->Draw(scene.decals);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    DrawPools(scene, view);
+    if (!scene.seeThrough.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        sorted_ = scene.seeThrough;
+        std::sort(sorted_.begin(), sorted_.end(), [&](const GpuInstance& a, const GpuInstance& b) {
+            return glm::distance(InstancePosition(a), view.eye) >
+                   glm::distance(InstancePosition(b), view.eye);
+        });
+        SetSceneUniforms(programs->box, scene, view, shadows);
+        cube_->Draw(sorted_);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::AddParticles(Engine& engine, float dt, GatheredScene& scene) {
+    Effects& fx = Effects::Of(engine);
+    fx.hasConsumer = true;
+    for (const ParticleBurst& b : fx.TakeBursts()) particles_.Spawn(b);
+    particles_.Advance(dt);
+    std::vector<Particles::Box> solid, seeThrough;
+    particles_.Collect(solid, seeThrough);
+    for (const auto& b : solid)
+        scene.solid.push_back(PackInstance(b.world, b.colour, b.emissive, 0));
+    for (const auto& b : seeThrough)
+        scene.seeThrough.push_back(PackInstance(b.world, b.colour, b.emissive, 0));
+    for (const FlashLight& f : particles_.flashes()) {
+        if (int(scene.points.size()) >= shaders::kMaxLights) break;
+        LocalLight l;
+        l.position = f.position;
+        l.colour = f.colour * 2.5f * f.intensity();
+        l.range = f.range;
+        scene.points.push_back(l);
+    }
+    stats_.particles = int(particles_.particles().size());
+}
+
+void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt) {
+    RenderSettings& settings = RenderSettings::Of(engine);
+    const float aspect = float(fb.x) / float(std::max(fb.y, 1));
+    View view;
+    view.viewport = fb;
+    glm::mat4 viewMatrix;
+    if (Camera* camera = Camera::main(engine)) {
+        viewMatrix = camera->view();
+        view.viewProj = camera->projectionMatrix(aspect) * viewMatrix;
+        view.eye = camera->transform().position();
+    } else {
+        if (!warnedNoCamera_)
+            Log::Warning("The scene has no camera: looking straight down on the origin");
+        warnedNoCamera_ = true;
+        view.eye = {0, 30, 0};
+        viewMatrix = ViewMatrix(view.eye, LookDown(90));
+        view.viewProj =
+            ProjectionMatrix(Projection::Perspective, 45, 10, aspect, 0.3f, 300) * viewMatrix;
+    }
+    const Frustum frustum(view.viewProj);
+    // Where the camera looks at the floor: the lights nearest to it matter most.
+    const glm::vec3 forward = glm::vec3(glm::inverse(viewMatrix) * glm::vec4(0, 0, -1, 0));
+    glm::vec3 focus = view.eye;
+    if (forward.y < -1e-3f) focus = view.eye + forward * (-view.eye.y / forward.y);
+
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    auto lap = [&](double& into) {
+        // Measuring waits for the GL work of each phase: only when asked (benchmarks).
+        if (!settings.timePhases) return;
+        glFinish();
+        const auto t = Clock::now();
+        into = std::chrono::duration<double, std::milli>(t - t0).count();
+        t0 = t;
+    };
+
+    // The shadow maps are placed first: the gather culls moving casters against them.
+    Light* sun = settings.shadows ? SceneLighting::Of(engine).ActiveDirectional(engine) : nullptr;
+    const bool shadows = sun && sun->castsShadows;
+    bool redrawStatic = false;
+    Frustum shadowFrustum;
+    if (shadows) {
+        shadows_.Resize(settings.shadowMapSize);
+        redrawStatic =
+            shadows_.Place(view.viewProj, view.eye, glm::normalize(sun->transform().forward()),
+                           kShadowDistance, gather_.staticGeneration());
+        shadowFrustum = shadows_.frustum();
+    }
+    const std::uint64_t generation = gather_.staticGeneration();
+    gather_.Gather(engine, frustum, shadows ? &shadowFrustum : nullptr, focus, *textures_, settings,
+                   scene_);
+    // Still models that appeared or went during the gather: their shadows change too.
+    if (shadows && gather_.staticGeneration() != generation)
+        redrawStatic =
+            shadows_.Place(view.viewProj, view.eye, glm::normalize(sun->transform().forward()),
+                           kShadowDistance, gather_.staticGeneration()) ||
+            redrawStatic;
+    AddParticles(engine, dt, scene_);
+    lap(stats_.gatherMs);
+
+    if (shadows) DrawShadows(redrawStatic);
+    lap(stats_.shadowMs);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fb.x, fb.y);
+    const glm::vec4 bg = scene_.background;
+    glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawScene(scene_, view, shadows);
+    lap(stats_.sceneMs);
+
+    stats_.models = scene_.models;
+    stats_.culled = scene_.culled;
+    stats_.solidBoxes = int(scene_.solid.size());
+    stats_.seeThroughBoxes = int(scene_.seeThrough.size());
+    stats_.shadowBoxes = shadows ? int(scene_.casters.size()) : 0;
+    stats_.decals = int(scene_.decals.size());
+    stats_.spots = int(scene_.spots.size());
+    stats_.points = int(scene_.points.size());
+    stats_.shadows = shadows;
+}
+
+// ---------------------------------------------------------------- pictures
+
+void Renderer::RenderPictures(Engine& engine) {
+    OffscreenRenders* requests = engine.Get<OffscreenRenders>();
+    if (!requests || requests->pending().empty()) return;
+    for (const OffscreenRequest& r : requests->Take()) RenderPicture(engine, r);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::RenderPicture(Engine& engine, const OffscreenRequest& r) {
+    const glm::ivec2 size = glm::clamp(r.size, glm::ivec2(8), glm::ivec2(2048));
+    GLuint colour = 0, depth = 0, fbo = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        GatheredScene s;
+        for (const OffscreenBox& b : r.boxes)
+            (b.colour.a < 0.999f ? s.seeThrough : s.solid)
+                .push_back(
+                    PackInstance(b.world, b.colour, b.emissive, textures_->Layer(b.texture)));
+        s.hasSun = true;
+        s.sunDirection = glm::normalize(r.lightDirection);
+        s.sunColour = r.lightColour;
+        s.ambient = r.ambient;
+        const float aspect = float(size.x) / float(size.y);
+        const glm::mat4 viewProj = ProjectionMatrix(r.projection, r.fieldOfView, r.orthographicSize,
+                                                    aspect, 0.05f, 500.0f) *
+                                   ViewMatrix(r.cameraPosition, r.cameraRotation);
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(Encode(r.background.r), Encode(r.background.g), Encode(r.background.b),
+                     r.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFrontFace(GL_CW);
+        View view;
+        view.viewProj = viewProj;
+        view.eye = r.cameraPosition;
+        view.viewport = size;
+        DrawScene(s, view, false);
+    } else {
+        Log::Warningf("Could not render the picture \"{}\": framebuffer incomplete", r.textureName);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &depth);
+    if (!complete) {
+        glDeleteTextures(1, &colour);
+        return;
+    }
+    if (auto it = pictures_.find(r.textureName); it != pictures_.end()) {
+        glDeleteTextures(1, &it->second);
+        it->second = colour;
+    } else {
+        pictures_.emplace(r.textureName, colour);
+    }
+    ui::TextureRegistry::Of(engine).Set(r.textureName, {colour, size, true});
+}
+
+}  // namespace quarrow

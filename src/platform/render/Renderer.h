@@ -1,0 +1,96 @@
+#pragma once
+// Draws one world with OpenGL 3.3: every BlockyModel as instanced boxes (one draw for all solid
+// boxes, one for the see-through ones, one per shadow map), floor decals, lines, particle
+// bursts, the directional light with soft shadows, spot and point lights (per vertex on boxes,
+// as light pools on the floor); and the pictures that game code asks for (OffscreenRenders).
+// Needs a current GL 3.3 core context.
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/BoxTextures.h"
+#include "platform/render/Gl.h"
+#include "platform/render/InstancedMesh.h"
+#include "platform/render/Particles.h"
+#include "platform/render/SceneGather.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/ShadowMaps.h"
+
+namespace quarrow {
+
+class Engine;
+struct OffscreenRequest;
+
+struct RenderStats {
+    int models = 0;  // shown models
+    int culled = 0;  // of those, outside the view
+    int solidBoxes = 0;
+    int seeThroughBoxes = 0;
+    int shadowBoxes = 0;        // moving boxes drawn into the shadow map this frame
+    int staticShadowBoxes = 0;  // still boxes, when their map was redrawn this frame (else 0)
+    int decals = 0;
+    int spots = 0, points = 0;
+    int particles = 0;
+    bool shadows = false;
+    // With RenderSettings::timePhases: milliseconds of each phase, GL work included.
+    double gatherMs = 0, shadowMs = 0, sceneMs = 0;
+};
+
+class Renderer {
+public:
+    // Null with the reason when the context cannot run our shaders.
+    static std::unique_ptr<Renderer> Create(std::string* error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The scene through its main camera into the bound framebuffer of the given size. dt: real
+    // seconds since the last frame (particles move in real time).
+    void Render(Engine& engine, glm::ivec2 framebuffer, float dt);
+    // Draws every pending offscreen picture and registers it in the engine's TextureRegistry.
+    void RenderPictures(Engine& engine);
+
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Programs {
+        gl::Program box, decal;
+    };
+    struct View {
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 eye{0.0f};
+        glm::ivec2 viewport{1};
+    };
+
+    Renderer() = default;
+    bool Init(std::string* error);
+    bool BuildPrograms(const shaders::Variant& v, std::string* error);
+    void SetSceneUniforms(const gl::Program& p, const GatheredScene& scene, const View& view,
+                          bool shadows);
+    void DrawShadows(bool redrawStatic);
+    void DrawScene(const GatheredScene& scene, const View& view, bool shadows);
+    void DrawPools(const GatheredScene& scene, const View& view);
+    void AddParticles(Engine& engine, float dt, GatheredScene& scene);
+    void RenderPicture(Engine& engine, const OffscreenRequest& request);
+
+    std::map<int, std::unique_ptr<Programs>> programs_;
+    gl::Program shadowProgram_, poolProgram_;
+    std::unique_ptr<InstancedMesh> cube_, quad_;
+    std::unique_ptr<BoxTextures> textures_;
+    ShadowMaps shadows_;
+    Particles particles_;
+    SceneGather gather_;
+    GatheredScene scene_;
+    std::map<std::string, GLuint, std::less<>> pictures_;
+    RenderStats stats_;
+    bool warnedNoCamera_ = false;
+    // Per frame, kept for their memory.
+    std::vector<std::pair<float, std::size_t>> sortKeys_;
+    std::vector<GpuInstance> sorted_, staticCasters_;
+};
+
+}  // namespace quarrow

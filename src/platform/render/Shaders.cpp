@@ -1,0 +1,238 @@
+#include "platform/render/Shaders.h"
+
+#include <fmt/format.h>
+
+namespace quarrow::shaders {
+namespace {
+
+std::string Header(const Variant& v) {
+    return fmt::format(
+        "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n",
+        v.shadows ? 1 : 0, v.localLights ? 1 : 0, kMaxLights);
+}
+
+// Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
+// (emissive, texture layer, extra, small) as normalised bytes.
+constexpr const char* kInputs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColour;
+layout(location = 6) in vec4 iParams;
+uniform mat4 uViewProj;
+mat4 InstanceMatrix() { return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0))); }
+)";
+
+// The spot and point lights, as uniforms (positions, directions, colours x intensity).
+constexpr const char* kLocalLights = R"(
+uniform int uSpotCount;
+uniform int uPointCount;
+uniform vec4 uSpotPos[MAX_LIGHTS];     // xyz position, w 1/range^2
+uniform vec4 uSpotDir[MAX_LIGHTS];     // xyz direction, w cos(outer half angle)
+uniform vec4 uSpotColour[MAX_LIGHTS];  // rgb colour x intensity, w 1/(cos inner - cos outer)
+uniform vec4 uPointPos[MAX_LIGHTS];    // xyz position, w 1/range^2
+uniform vec4 uPointColour[MAX_LIGHTS]; // rgb colour x intensity
+
+vec3 SpotLight(int i, vec3 world, vec3 n) {
+    vec3 L = uSpotPos[i].xyz - world;
+    float d2 = dot(L, L);
+    L *= inversesqrt(max(d2, 1e-6));
+    float f = clamp(1.0 - d2 * uSpotPos[i].w, 0.0, 1.0);
+    float cone = clamp((dot(-L, uSpotDir[i].xyz) - uSpotDir[i].w) * uSpotColour[i].w, 0.0, 1.0);
+    return uSpotColour[i].rgb * (max(dot(n, L), 0.0) * f * f * cone * cone);
+}
+
+vec3 PointLight(int i, vec3 world, vec3 n) {
+    vec3 L = uPointPos[i].xyz - world;
+    float d2 = dot(L, L);
+    L *= inversesqrt(max(d2, 1e-6));
+    float f = clamp(1.0 - d2 * uPointPos[i].w, 0.0, 1.0);
+    return uPointColour[i].rgb * (max(dot(n, L) * 0.8 + 0.2, 0.0) * f * f);
+}
+)";
+
+// Light that is the same over a flat face, worked out per vertex: ambient from the sky
+// hemisphere, darkened low on walls and under boxes (contact shading), the sun (its shadow is
+// looked up per pixel) and, on boxes that are not huge, the local lights.
+constexpr const char* kVertexLighting = R"(
+uniform vec3 uSunDir;      // the way sunlight travels (unit)
+uniform vec3 uSunColour;   // zero when no directional light is on
+uniform vec3 uAmbient;
+uniform float uGroundY;
+uniform mat4 uLightViewProj;
+// Without a shadow map the whole colour is known per vertex: lit (with the shoulder), plus
+// the glow; a is alpha. With one, vColour holds the lit part without the sun and vGlow the
+// glow, and the pixel adds the shadowed sun and the shoulder.
+out vec4 vColour;
+#if SHADOWS
+out vec3 vSun;     // albedo x sunlight
+out vec3 vGlow;
+out vec3 vShadow;  // position in the shadow maps
+#endif
+vec3 Shoulder(vec3 lit) {
+    vec3 over = max(lit - 0.8, 0.0);
+    return min(lit, 0.8) + over / (1.0 + over * 5.0);
+}
+void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bool localLights) {
+    float side = 1.0 - abs(n.y);
+    float ao = mix(1.0, mix(0.52, 1.0, clamp((world.y - uGroundY) / 0.85, 0.0, 1.0)), side);
+    ao *= mix(1.0, mix(0.84, 1.0, localY), side);
+    ao *= n.y < -0.5 ? 0.6 : 1.0;
+    vec3 albedo = colour.rgb * (1.0 - emissive);
+    vec3 light = uAmbient * mix(0.62, 1.0, n.y * 0.5 + 0.5) * ao;
+#if LOCAL_LIGHTS
+    if (localLights) {
+        for (int i = 0; i < uSpotCount; ++i) light += SpotLight(i, world, n);
+        for (int i = 0; i < uPointCount; ++i) light += PointLight(i, world, n) * ao;
+    }
+#endif
+    vec3 sun = uSunColour * max(dot(n, -uSunDir), 0.0) * mix(0.8, 1.0, ao);
+    vec3 glow = colour.rgb * emissive;
+#if SHADOWS
+    vColour = vec4(albedo * light, colour.a);
+    vSun = albedo * sun;
+    vGlow = glow;
+    vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
+#else
+    vColour = vec4(Shoulder(albedo * (light + sun)) + glow, colour.a);
+#endif
+}
+)";
+
+// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) with the shoulder above 0.8
+// for lit colours (glowing colours stay exact), and the framebuffer's gamma-2 encoding.
+constexpr const char* kFragmentLighting = R"(
+uniform sampler2DShadow uShadowMap;
+in vec4 vColour;
+#if SHADOWS
+in vec3 vSun;
+in vec3 vGlow;
+in vec3 vShadow;
+#endif
+
+// The colour of a pixel whose texture is tex (white for untextured boxes).
+vec3 Shade(vec3 tex) {
+#if SHADOWS
+    float lit = texture(uShadowMap, vShadow);
+    vec3 c = tex * (vColour.rgb + vSun * lit);
+    vec3 over = max(c - 0.8, 0.0);
+    return sqrt(min(c, 0.8) + over / (1.0 + over * 5.0) + tex * vGlow);
+#else
+    return sqrt(tex * vColour.rgb);
+#endif
+}
+)";
+
+}  // namespace
+
+std::string BoxVertex(const Variant& v) {
+    return Header(v) + kInputs + kLocalLights + kVertexLighting + R"(
+out vec3 vTex;  // texture coordinates (repeating once per unit of every face) and layer
+void main() {
+    mat4 model = InstanceMatrix();
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(model) * aNormal);
+    vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    vec3 p = (aPos + 0.5) * size;
+    vec3 an = abs(aNormal);
+    vTex = vec3(an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy), iParams.y * 255.0);
+    FaceLight(world.xyz, n, aPos.y + 0.5, iColour, iParams.x, iParams.w > 0.5);
+    gl_Position = uViewProj * world;
+}
+)";
+}
+
+std::string BoxFragment(const Variant& v) {
+    return Header(v) + kFragmentLighting + R"(
+uniform sampler2DArray uTextures;
+in vec3 vTex;
+out vec4 fragColour;
+void main() {
+    // Layer 0 is plain white: every box samples, so no pixel waits on a branch.
+    ivec3 texel = ivec3(ivec2(fract(vTex.xy) * 32.0), int(vTex.z + 0.5));
+    vec3 tex = texelFetch(uTextures, texel, 0).rgb;
+    fragColour = vec4(Shade(tex), vColour.a);
+}
+)";
+}
+
+std::string DecalVertex(const Variant& v) {
+    return Header(v) + kInputs + kLocalLights + kVertexLighting + R"(
+out vec2 vLocal;
+flat out float vRound;
+flat out float vSeed;
+void main() {
+    mat4 model = InstanceMatrix();
+    vec4 world = model * vec4(aPos, 1.0);
+    vLocal = aPos.xz * 2.0;
+    vRound = iParams.z;
+    vSeed = dot(iRow0, vec4(1.7, 3.1, 0.7, 0.13));
+    FaceLight(world.xyz, vec3(0.0, 1.0, 0.0), 1.0, iColour, 0.0, false);
+    gl_Position = uViewProj * world;
+}
+)";
+}
+
+std::string DecalFragment(const Variant& v) {
+    return Header(v) + kFragmentLighting + R"(
+in vec2 vLocal;
+flat in float vRound;
+flat in float vSeed;
+out vec4 fragColour;
+void main() {
+    float r = vRound > 0.5 ? length(vLocal) : max(abs(vLocal.x), abs(vLocal.y));
+    // A wobbly edge, so pools do not look stamped.
+    float a = atan(vLocal.y, vLocal.x);
+    float edge = 0.82 + 0.1 * sin(a * 5.0 + vSeed) * vRound;
+    float alpha = vColour.a * (1.0 - smoothstep(edge - 0.2, edge, r));
+    if (alpha <= 0.002) discard;
+    fragColour = vec4(Shade(vec3(1.0)), alpha);
+}
+)";
+}
+
+std::string PoolVertex() {
+    return fmt::format("#version 330 core\n#define MAX_LIGHTS {}\n", kMaxLights) + R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform vec4 uRect;  // the pool's square on the floor: xz min, xz max
+uniform float uGroundY;
+out vec3 vWorld;
+void main() {
+    vWorld = vec3(mix(uRect.x, uRect.z, aPos.x + 0.5), uGroundY, mix(uRect.y, uRect.w, aPos.z + 0.5));
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+}
+
+// The framebuffer holds sqrt(albedo x light); blended as dst x (1 + src), a pool turns that into
+// sqrt(albedo x (light + pool)) for a floor lit by uFloorLight.
+std::string PoolFragment() {
+    return fmt::format("#version 330 core\n#define MAX_LIGHTS {}\n", kMaxLights) + kLocalLights +
+           R"(
+uniform int uSpot;          // which spot light, or -1
+uniform int uPoint;         // which point light, or -1
+uniform vec3 uFloorLight;   // the light the floor has without the local lights
+in vec3 vWorld;
+out vec4 fragColour;
+void main() {
+    const vec3 up = vec3(0.0, 1.0, 0.0);
+    vec3 pool = uSpot >= 0 ? SpotLight(uSpot, vWorld, up) : PointLight(uPoint, vWorld, up);
+    fragColour = vec4(sqrt(1.0 + pool / uFloorLight) - 1.0, 1.0);
+}
+)";
+}
+
+std::string ShadowVertex() {
+    return std::string("#version 330 core\n") + kInputs + R"(
+void main() { gl_Position = uViewProj * (InstanceMatrix() * vec4(aPos, 1.0)); }
+)";
+}
+
+std::string ShadowFragment() {
+    return "#version 330 core\nvoid main() {}\n";
+}
+
+}  // namespace quarrow::shaders

@@ -1,0 +1,34 @@
+#pragma once
+// The renderer's GLSL programs (OpenGL 3.3 core).
+//
+// Mesa's software renderer, which CI draws with, runs every instruction of a shader for every
+// pixel whatever the branches, and pays for every triangle. So the lighting is split by where it
+// is cheapest:
+//   per vertex   ambient with contact shading, the sun, and the spot and point lights on every
+//                box that is not huge (a box face is flat, so this is nearly exact for the sun)
+//   per pixel    the sun's shadow (one compare in each of two shadow maps), the texture, and
+//                the light pools: one small quad on the floor per local light, blended over it,
+//                so the floor shows the flashlight's cone
+// Features are compiled in (#defines) rather than tested at run time.
+#include <string>
+
+namespace quarrow::shaders {
+
+constexpr int kMaxLights = 8;  // of each kind
+
+struct Variant {
+    bool shadows = false;
+    bool localLights = false;  // any spot or point light on
+    int key() const { return (shadows ? 1 : 0) | (localLights ? 2 : 0); }
+};
+
+std::string BoxVertex(const Variant& v);
+std::string BoxFragment(const Variant& v);
+std::string DecalVertex(const Variant& v);
+std::string DecalFragment(const Variant& v);
+std::string PoolVertex();
+std::string PoolFragment();
+std::string ShadowVertex();
+std::string ShadowFragment();
+
+}  // namespace quarrow::shaders

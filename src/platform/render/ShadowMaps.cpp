@@ -1,0 +1,165 @@
+#include "platform/render/ShadowMaps.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/model/Camera.h"
+
+namespace quarrow {
+namespace {
+
+constexpr float kSnap = 4.0f;     // units the window moves by
+constexpr float kMargin = 12.0f;  // units kept around the view, so the window moves rarely
+
+// Where the camera's view meets the floor region (heights 0..3), at most maxDistance away.
+std::vector<glm::vec3> Footprint(const glm::mat4& viewProj, glm::vec3 eye, float maxDistance) {
+    const glm::mat4 inv = glm::inverse(viewProj);
+    std::vector<glm::vec3> points;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            const glm::vec4 n = inv * glm::vec4(x, y, -1, 1), f = inv * glm::vec4(x, y, 1, 1);
+            const glm::vec3 a = glm::vec3(n) / n.w, b = glm::vec3(f) / f.w;
+            const glm::vec3 d = b - a;
+            for (float h : {0.0f, 3.0f}) {
+                const float t = std::abs(d.y) > 1e-5f ? (h - a.y) / d.y : -1.0f;
+                glm::vec3 p =
+                    t >= 0.0f && t <= 1.0f ? a + d * t : a + glm::normalize(d) * maxDistance;
+                if (glm::distance(p, eye) > maxDistance)
+                    p = eye + glm::normalize(p - eye) * maxDistance;
+                points.push_back(p);
+            }
+        }
+    return points;
+}
+
+}  // namespace
+
+ShadowMaps::~ShadowMaps() {
+    Destroy(static_);
+    Destroy(dynamic_);
+}
+
+void ShadowMaps::Create(Map& m) {
+    glGenTextures(1, &m.texture);
+    glBindTexture(GL_TEXTURE_2D, m.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_, size_, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Outside the map is lit: the border lies on the far plane.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    // Empty until drawn: everything lit.
+    glViewport(0, 0, size_, size_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ShadowMaps::Destroy(Map& m) {
+    if (m.texture) glDeleteTextures(1, &m.texture);
+    if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+    m = {};
+}
+
+void ShadowMaps::Resize(int size) {
+    size = std::clamp(size, 256, 8192);
+    if (size == size_) return;
+    Destroy(static_);
+    Destroy(dynamic_);
+    size_ = size;
+    Create(static_);
+    Create(dynamic_);
+    generation_ = ~std::uint64_t(0);  // redraw
+}
+
+bool ShadowMaps::Place(const glm::mat4& cameraViewProj, glm::vec3 eye, glm::vec3 sun,
+                       float maxDistance, std::uint64_t staticGeneration) {
+    // The light looks along the sun from a fixed point: light-space coordinates of the floor
+    // stay put while the camera moves.
+    const glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = ViewMatrix(-sun * 500.0f, glm::quatLookAtLH(sun, up));
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& p : Footprint(cameraViewProj, eye, maxDistance)) {
+        const glm::vec3 v = glm::vec3(view * glm::vec4(p, 1.0f));
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const float extent =
+        std::ceil((std::max(hi.x - lo.x, hi.y - lo.y) + 2.0f * kMargin) / 8.0f) * 8.0f;
+    glm::vec2 centre{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f};
+    const bool sameSun = glm::distance(sun, sun_) < 1e-4f;
+    // Keep the last window while the view still fits inside it, less a little margin.
+    const glm::vec2 last{window_.x, window_.y};
+    const float slack = (window_.z - std::max(hi.x - lo.x, hi.y - lo.y)) * 0.5f - 2.0f;
+    const bool fits = sameSun && window_.z >= extent - 8.0f && window_.z <= extent + 16.0f &&
+                      std::abs(centre.x - last.x) < slack && std::abs(centre.y - last.y) < slack;
+    glm::vec4 window = window_;
+    if (!fits) {
+        centre = glm::round(centre / kSnap) * kSnap;
+        window = {centre.x, centre.y, extent, std::floor(-hi.z / 16.0f) * 16.0f};
+    }
+    const bool redraw = window != window_ || !sameSun || staticGeneration != generation_;
+    window_ = window;
+    sun_ = sun;
+    generation_ = staticGeneration;
+    const float h = window_.z * 0.5f;
+    // Reach 40 units toward the light for walls between it and the view.
+    const glm::mat4 proj = glm::ortho(window_.x - h, window_.x + h, window_.y - h, window_.y + h,
+                                      window_.w - 40.0f, window_.w + 560.0f);
+    viewProj_ = proj * view;
+    return redraw;
+}
+
+void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, InstancedMesh& cube,
+                      const gl::Program& depth) {
+    if (&m == &dynamic_) {  // start from the still boxes' shadows
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dynamic_.fbo);
+        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glViewport(0, 0, size_, size_);
+    if (&m == &static_) glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth.Use();
+    glUniformMatrix4fv(depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    cube.DrawFacing(casters, -sun_, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ShadowMaps::DrawStatic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
+                            const gl::Program& depth) {
+    Draw(static_, casters, cube, depth);
+}
+
+void ShadowMaps::DrawDynamic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
+                             const gl::Program& depth) {
+    Draw(dynamic_, casters, cube, depth);
+}
+
+void ShadowMaps::Bind(int unit) const {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, dynamic_.texture);
+}
+
+}  // namespace quarrow

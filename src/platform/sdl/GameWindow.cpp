@@ -1,0 +1,186 @@
+#include "platform/sdl/GameWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/input/InputState.h"
+#include "platform/model/Effects.h"
+#include "platform/model/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/WorldOverlay.h"
+#include "platform/sdl/ImGuiLayer.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlMixerOutput.h"
+#include "platform/sdl/Window.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Drawable.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextureRegistry.h"
+
+namespace quarrow {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void LoadRenderSettings(Engine& engine) {
+    RenderSettings& r = RenderSettings::Of(engine);
+    const SettingsStore& s = engine.settings();
+    r.shadows = s.GetInt("shadows", r.shadows ? 1 : 0) != 0;
+    r.localLights = s.GetInt("nightLights", r.localLights ? 1 : 0) != 0;
+    const int size = s.GetInt("shadowMapSize", r.shadowMapSize);
+    if (size >= 256 && size <= 8192)
+        r.shadowMapSize = size;
+    else
+        Log::Warningf("Stored shadowMapSize {} is outside 256..8192; using {}", size,
+                      r.shadowMapSize);
+}
+
+// Everything the window owns for one run, torn down in reverse.
+struct Session {
+    Engine& engine;
+    const WindowRunOptions& options;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<ImGuiLayer> imgui;
+    std::unique_ptr<SdlInput> input;
+    MainLoop loop;
+    int frames = 0;
+    int exitCode = kWindowOk;
+    Clock::time_point lastFrame = Clock::now();
+    Clock::time_point sizeChanged{};
+    bool sizeDirty = false;
+
+    bool Frame();
+    void PollEvents();
+    void DrawInterface();
+    void AfterPresent();
+    void RememberWindow(bool now);
+};
+
+void Session::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        imgui->ProcessEvent(e);
+        if (e.type == SDL_QUIT) loop.quit = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            sizeDirty = true;
+            sizeChanged = Clock::now();
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            const bool altEnter =
+                (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                (e.key.keysym.mod & KMOD_ALT);
+            if (e.key.keysym.sym == SDLK_F11 || altEnter) {
+                window->SetFullscreen(!window->fullscreen());
+                sizeDirty = true;
+                sizeChanged = Clock::now() - std::chrono::seconds(1);
+                continue;  // the window's key, not the game's
+            }
+        }
+        input->Handle(e, window->size(), imgui->wantsMouse(), imgui->wantsText());
+    }
+}
+
+void Session::DrawInterface() {
+    ui::Screen& screen = ui::Screen::Of(engine);
+    imgui->NewFrame(screen.uiScale());
+    DrawWorldOverlay(engine, screen, &imgui->fonts());
+    ui::Painter painter(screen, &imgui->fonts(), &ui::TextureRegistry::Of(engine), imgui->style());
+    painter.Begin();
+    std::vector<ui::Drawable*> screens = engine.FindComponents<ui::Drawable>();
+    std::stable_sort(
+        screens.begin(), screens.end(),
+        [](const ui::Drawable* a, const ui::Drawable* b) { return a->uiOrder() < b->uiOrder(); });
+    for (ui::Drawable* d : screens) d->DrawUI(painter);
+    painter.End();
+    imgui->Render();
+}
+
+void Session::RememberWindow(bool now) {
+    // Dragging a window's edge sends many sizes: store the last one once it settles.
+    if (options.size || !sizeDirty) return;
+    if (!now && Clock::now() - sizeChanged < std::chrono::milliseconds(500)) return;
+    window->Remember(engine.settings());
+    sizeDirty = false;
+}
+
+bool Session::Frame() {
+    PollEvents();
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - lastFrame).count();
+    lastFrame = now;
+
+    ui::Screen& screen = ui::Screen::Of(engine);
+    screen.SetSize(glm::vec2(window->size()));
+    screen.SetUserScale(engine.settings().GetFloat("uiScale", 1.0f));
+    renderer->RenderPictures(engine);
+    renderer->Render(engine, window->drawableSize(), dt);
+    DrawInterface();
+    ++frames;
+
+    if (!options.screenshot.empty() && frames == options.afterFrames) {
+        std::string why;
+        if (SaveScreenshot(options.screenshot, window->drawableSize(), &why)) {
+            Log::Infof("Screenshot of frame {} written to {}", frames, options.screenshot.string());
+        } else {
+            std::fprintf(stderr, "quarrow: screenshot failed: %s\n", why.c_str());
+            exitCode = kWindowScreenshotFailed;
+        }
+    }
+    window->Swap();
+    AfterPresent();
+    RememberWindow(false);
+    if (options.afterFrames > 0 && frames >= options.afterFrames) return false;
+    return !loop.quit;
+}
+
+void Session::AfterPresent() {
+    if (frames != 1) return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - options.started).count();
+    Log::Infof("First frame after {:.0f} ms", ms);
+    if (options.afterFirstFrame) options.afterFirstFrame(engine);
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const WindowRunOptions& options) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WindowConfig config = WindowConfig::Load(engine.settings());
+    if (options.size) {
+        config.size = glm::clamp(*options.size, WindowConfig::kMinSize, WindowConfig::kMaxSize);
+        config.fullscreen = false;
+    }
+    Session s{engine, options};
+    std::string why;
+    s.window = Window::Open(config, &why);
+    if (s.window) s.renderer = Renderer::Create(&why);
+    if (s.renderer) s.imgui = ImGuiLayer::Create(s.window->sdl(), s.window->context(), &why);
+    if (!s.imgui) {
+        std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+        Log::Errorf("No window: {}", why);
+        return kWindowNoDisplay;
+    }
+    InputState& input = InstallInput(engine);
+    s.input = std::make_unique<SdlInput>(input);
+    ui::Screen::Of(engine).SetSize(glm::vec2(s.window->size()));
+    Effects::Of(engine).hasConsumer = true;
+    LoadRenderSettings(engine);
+    if (options.audio && !engine.Get<AudioOutput>()) {
+        if (auto mixer = SdlMixerOutput::Open()) engine.Provide<AudioOutput>(std::move(mixer));
+    }
+
+    s.loop.maxTicks = options.maxTicks;
+    s.loop.frame = [&s](float) { return s.Frame(); };
+    s.loop.RunRealtime(engine);
+    s.RememberWindow(true);
+    return s.exitCode;
+}
+
+}  // namespace quarrow

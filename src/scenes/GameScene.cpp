@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include "frontend/Music.h"
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "match/LevelMakerLink.h"
@@ -9,6 +10,7 @@
 #include "platform/model/Camera.h"
 #include "platform/model/Light.h"
 #include "scenes/LevelTemplates.h"
+#include "scenes/PlayerTemplate.h"
 
 namespace quarrow {
 namespace {
@@ -69,6 +71,9 @@ void BuildGameScene(Engine& engine) {
     manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
     engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();
     BuildCamera(engine, match.Table("Camera"));
+    BuildPlayerSceneObjects(engine);
+    if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");
+    if (!Music::instance(engine) && engine.HasTemplate("Music")) engine.Instantiate("Music");
 
     GameObject& loading = engine.CreateObject("LoadingScreen");
     manager.loadingScreen = &loading;

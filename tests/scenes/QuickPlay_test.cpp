@@ -67,3 +67,27 @@ TEST_F(QuickPlayTest, OutOfRangeOptionsAreRefused) {
 
 }  // namespace
 }  // namespace quarrow
+
+namespace quarrow {
+namespace {
+
+// Zombies come out of the spawners, find the idle player and the game ends.
+TEST_F(QuickPlayTest, AnIdlePlayerIsHuntedDownAndTheGameEnds) {
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 5, .difficulty = 3}));
+    engine.Step(10);
+    InGameManager& m = Manager();
+    ASSERT_EQ(m.players.size(), 1u);
+    int ticks = 0;
+    bool sawEnemy = false;
+    while (!m.gameOver && ticks < 60 * 240) {
+        engine.Step(30);
+        ticks += 30;
+        sawEnemy |= engine.FindWithTag("Enemy") != nullptr;
+    }
+    EXPECT_TRUE(sawEnemy);
+    EXPECT_TRUE(m.gameOver) << "still alive after " << ticks << " ticks";
+    EXPECT_TRUE(m.endGameCalled);
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -12,12 +12,14 @@
 #include "items/Rocket.h"
 #include "items/SentryGun.h"
 #include "items/WeaponComponents.h"
+#include "items/WeaponData.h"
 #include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/model/BlockyModel.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/PlayerTemplate.h"
+#include "scenes/Showroom.h"
 
 namespace quarrow {
 namespace {
@@ -160,6 +162,49 @@ void SetHooks(Engine& engine) {
     };
 }
 
+// The showroom shows the looks only (no fuses, no network; templates named "Showroom ..."):
+// the small explosives enlarged, and the twelve weapons laid out on the pedestal.
+void RegisterShowroomModels(Engine& e, const Data& data) {
+    e.RegisterTemplate("Showroom Barricade",
+                       [data](GameObject& o) { AddBoxes(o, data->barricade.model); });
+    e.RegisterTemplate("Showroom Sentry Gun", [data](GameObject& o) {
+        AddBoxes(o, data->sentryGun.base);
+        AddBoxes(o, data->sentryGun.top);
+    });
+    e.RegisterTemplate("Showroom Mine", [data](GameObject& o) {
+        AddBoxes(o, data->mine.activeModel).castsShadow = false;
+        o.transform().localScale = glm::vec3(2.0f);
+    });
+    const std::pair<const char*, const ExplosiveData*> explosives[] = {
+        {"Grenade", &data->grenade},
+        {"Launched Grenade", &data->launchedGrenade},
+        {"Rocket", &data->rocket},
+        {"Bonus Grenade", &data->bonusGrenade}};
+    for (const auto& [name, d] : explosives) {
+        const std::string model = std::string("Showroom ") + name;
+        e.RegisterTemplate(model, [d = d](GameObject& o) {
+            GameObject& lifted = Child(o, "Lifted", {0.0f, 0.5f, 0.0f});
+            lifted.transform().localScale = glm::vec3(3.0f);
+            AddBoxes(lifted, d->model);
+        });
+        RegisterShowroomModel(e, name, model);
+    }
+    e.RegisterTemplate("Showroom Weapons", [](GameObject& o) {
+        const WeaponsData& weapons = WeaponsDataOf(o.engine());
+        for (std::size_t i = 0; i < weapons.weapons.size(); ++i) {
+            const float x = i % 2 == 0 ? -0.95f : 0.1f, z = -0.75f + 0.3f * float(i / 2);
+            GameObject& w = Child(o, "Weapon", {x, 0.2f, z});
+            w.transform().localRotation = YawRotation(90.0f);
+            w.transform().localScale = glm::vec3(1.1f);
+            AddBoxes(w, weapons.weapons[i].model);
+        }
+    });
+    RegisterShowroomModel(e, "Barricade", "Showroom Barricade");
+    RegisterShowroomModel(e, "Sentry Gun", "Showroom Sentry Gun");
+    RegisterShowroomModel(e, "Mine", "Showroom Mine");
+    RegisterShowroomModel(e, "Weapons", "Showroom Weapons");
+}
+
 // Marks an engine whose item templates are registered: a second call adds nothing twice.
 struct ItemTemplatesRegistered {};
 
@@ -174,6 +219,7 @@ void RegisterItemTemplates(Engine& engine) {
     engine.RegisterTemplate("Sentry_Gun",
                             [data](GameObject& o) { BuildSentryGun(o, data->sentryGun); });
     RegisterExplosives(engine, data);
+    RegisterShowroomModels(engine, data);
     SetHooks(engine);
     AddToPlayerTemplate(engine, AddWeaponComponents);
 }

@@ -29,7 +29,7 @@ void ControlConfig::Awake() {
 
 void ControlConfig::BuildWidgets() {
     using ui::RectLayout;
-    panel.rect = RectLayout::At({0.5f, 0.5f}, {0, 0}, {1240, 860});
+    panel.rect = RectLayout::At({0.5f, 0.5f}, {0, 0}, {1240, 790});
     title.rect = RectLayout::At({0.5f, 0}, {0, 24}, {1100, 70});
     title.text = "<b>Controls</b>";
     title.fontSize = 54;

@@ -162,14 +162,20 @@ void PlayerMovement::Animation() {
     }
 }
 
+// Health at 0 counts as dying too: another peer's copy may hear of the death before IsDying.
+bool PlayerMovement::HoldsItsClip() {
+    PlayerState& s = state();
+    return s.PlayingKnifeAnimation() || s.IsDying() || s.PlayerHealth() <= 0.0f || !playerAnimator;
+}
+
 void PlayerMovement::WalkAnimation() {
-    if (state().PlayingKnifeAnimation() || state().IsDying() || !playerAnimator) return;
+    if (HoldsItsClip()) return;
     const std::string_view clip = WalkingState(ActiveWeaponName());
     if (!clip.empty()) playerAnimator->Play(clip);
 }
 
 void PlayerMovement::IdleAnimation() {
-    if (state().PlayingKnifeAnimation() || state().IsDying() || !playerAnimator) return;
+    if (HoldsItsClip()) return;
     const std::string_view clip = IdleState(ActiveWeaponName());
     if (!clip.empty()) playerAnimator->Play(clip);
 }

@@ -72,6 +72,7 @@ private:
     void InputAndMovement();
     void Animation();
     void AimWithStick();
+    bool HoldsItsClip();
     void SetAnimationState(int s);
     void SetVelocity(const glm::vec3& v);
     std::string ActiveWeaponName();

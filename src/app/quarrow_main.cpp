@@ -14,6 +14,8 @@
 #include "platform/data/DataFile.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/settings/SqliteSettingsStore.h"
+#include "progression/EmbeddedLeaderboard.h"
+#include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 #include "scenes/Showroom.h"
 
@@ -33,6 +35,8 @@ struct Options {
     std::string windowSize;  // "WIDTHxHEIGHT"
     std::string playSound;
     bool mute = false;
+    bool quickplay = false;
+    QuickPlayOptions quick;
 };
 
 enum Exit { kOk = 0, kBadArguments = 1, kBadData = 2 };
@@ -55,6 +59,13 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     app.add_option("--play-sound", opt.playSound,
                    "Play this named sound once the first frame is shown");
     app.add_flag("--mute", opt.mute, "No sound device");
+    app.add_flag("--quickplay", opt.quickplay, "Start a single-player game at once (the default)");
+    app.add_option("--map", opt.quick.map, "Quick play: 0 the random map, 1-12 the fixed maps")
+        ->check(CLI::Range(0, 12));
+    app.add_option("--difficulty", opt.quick.difficulty,
+                   "Quick play: 0 Easy, 1 Normal, 2 Hard, 3 Nightmare")
+        ->check(CLI::Range(0, 3));
+    app.add_flag("--night", opt.quick.night, "Quick play: by night");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -131,15 +142,21 @@ int main(int argc, char** argv) {
     OpenSettings(engine, opt);
     try {
         RegisterScenes(engine);
-        RegisterAudioTemplates(engine);
     } catch (const DataError& e) {
         std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
         return kBadData;
     }
-    if (opt.showroom)
-        engine.LoadScene(kShowroomScene);
-    else
-        engine.LoadScene(kGameScene);
+    ProvideLeaderboardAddress(engine, ResolveProfileDir(opt.profile));
+    try {
+        // Until the menus exist, a game starts as quick play, with or without --quickplay.
+        if (opt.showroom)
+            engine.LoadScene(kShowroomScene);
+        else if (!StartQuickPlay(engine, opt.quick))
+            return kBadArguments;
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
+        return kBadData;
+    }
 
     const int code = opt.headless ? RunHeadless(engine, opt) : RunInWindow(engine, opt, started);
     Log::Infof("quarrow: stopped after {} ticks", engine.time().frameCount);

@@ -111,6 +111,7 @@ PowerupData ReadPowerups(const DataTable& t) {
     p.bobPeriod = Above(t, "bobPeriod", 0.0f);
     p.radius = Above(t, "radius", 0.0f);
     p.ring = AtLeast(t, "ring", 0.0f);
+    p.modelScale = Above(t, "modelScale", 0.0f);
     const DataTable colours = t.Table("colours");
     for (std::size_t i = 0; i < kPowerupTemplates.size(); ++i)
         p.colours[i] = ReadColour(colours, kPowerupTemplates[i]);

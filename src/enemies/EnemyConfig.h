@@ -62,6 +62,7 @@ struct WaveData {
 struct PowerupData {
     float height = -0.45f, spinSpeed = 90.0f, bobHeight = 0.08f, bobPeriod = 1.6f;
     float radius = 0.55f, ring = 0.9f;
+    float modelScale = 1.5f;  // of the placeholder models, about 0.5 units across at 1
     std::array<glm::vec4, kPowerupTemplates.size()> colours{};  // by kPowerupTemplates index
 };
 

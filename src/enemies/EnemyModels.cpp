@@ -244,7 +244,8 @@ void Turret(BlockyModel& m, glm::vec4 c) {
 }
 
 void Cross(BlockyModel& m, glm::vec4 c) {
-    m.AddBox({0.5f, 0.5f, 0.06f}, {0, 0, -0.04f}, {0.95f, 0.95f, 0.95f, 1});
+    m.AddBox({0.5f, 0.5f, 0.04f}, {0, 0, 0},
+             {0.95f, 0.95f, 0.95f, 1});  // the cross shows both sides
     m.AddBox({0.42f, 0.14f, 0.1f}, {0, 0, 0}, c).emissive = 0.6f;
     m.AddBox({0.14f, 0.42f, 0.1f}, {0, 0, 0}, c).emissive = 0.6f;
 }
@@ -287,9 +288,14 @@ void BuildPowerupModel(BlockyModel& model, std::size_t kind, glm::vec4 colour) {
 
 void BuildPowerupRing(BlockyModel& model, glm::vec4 colour, float side, float localFloorY) {
     if (side <= 0.0f) return;
+    // A glowing frame on the floor: it marks the drop from afar, at night too.
     glm::vec4 glow = colour;
-    glow.a = 0.45f;
-    model.AddBox({side, 0.02f, side}, {0, localFloorY + 0.02f, 0}, glow).emissive = 0.9f;
+    glow.a = 0.8f;
+    const float bar = 0.07f, y = localFloorY + 0.02f, h = side * 0.5f - bar * 0.5f;
+    for (const glm::vec3 at : {glm::vec3(0, y, h), glm::vec3(0, y, -h)})
+        model.AddBox({side, 0.02f, bar}, at, glow).emissive = 0.9f;
+    for (const glm::vec3 at : {glm::vec3(h, y, 0), glm::vec3(-h, y, 0)})
+        model.AddBox({bar, 0.02f, side - 2.0f * bar}, at, glow).emissive = 0.9f;
     model.castsShadow = false;
 }
 

@@ -75,6 +75,7 @@ void RegisterPowerup(Engine& e, const Config& cfg, std::size_t kind) {
                          kFloorY - d.height);
         GameObject& model = o.engine().CreateObject("Model");
         model.SetParent(&o, false);
+        model.transform().localScale = glm::vec3(d.modelScale);
         BuildPowerupModel(model.AddComponent<BlockyModel>(), kind, d.colours[kind]);
         drop.model = &model;
         if (auto& built = EnemyHooks::Of(o.engine()).powerupBuilt) built(o);

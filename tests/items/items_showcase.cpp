@@ -59,8 +59,12 @@ int main(int argc, char** argv) {
         for (Weapons& e : s->weaponManager) e.unlocked = true;
         if (s->state().ActiveWeapon() != weapon) s->state().SetActiveWeapon(weapon);
         if (s->ActiveSlot().WeaponAmmo() < 5) s->ActiveSlot().SetWeaponAmmo(50);
+        p->transform().SetYaw(float(engine.time().frameCount % 360));  // sweep round
         if (InputState* in = engine.Get<InputState>(); in && engine.time().frameCount == 30)
             in->PushKey(Key::Space, true);
+        if (engine.time().frameCount % 30 == 0)
+            Log::Infof("frame {}: {} ammo {}", engine.time().frameCount, s->ActiveSlot().WeaponName(),
+                       s->ActiveSlot().WeaponAmmo());
     });
     return RunWindowed(engine, w);
 }

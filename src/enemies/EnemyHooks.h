@@ -18,8 +18,10 @@ struct EnemyHooks {
     // component (the caller then logs "No component to give damage to").
     std::function<bool(GameObject& sentry, float damage)> damageSentryGun;
     std::function<bool(GameObject& barricade, float damage)> damageBarricade;
-    // The round banner: InGameCanvas.NextRoundAnimations(round), on every peer. When unset, wave
-    // spawning plays a timed stand-in with the banner's map-change step and its end.
+    // The round banner: InGameCanvas.NextRoundAnimations(round), on every peer. The banner then
+    // owns EnemySpawning::mapChangeRef (its middle resets it to 1 one round after the mega round
+    // and changes the random map) and calls EnemySpawning::BeginSpawningNextRound at its end.
+    // When unset, wave spawning plays a timed stand-in that does those two steps.
     std::function<void(int round)> nextRoundAnimations;
     // A power-up object was just built from its template: add its pick-up behaviour.
     std::function<void(GameObject& powerup)> powerupBuilt;

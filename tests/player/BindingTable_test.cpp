@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/Log.h"
+#include "platform/input/Key.h"
 #include "platform/settings/MemorySettingsStore.h"
 
 namespace quarrow {
@@ -62,6 +65,49 @@ TEST(BindingTable, AMalformedTextLoadsWhatItCanAndFillsTheRest) {
     EXPECT_EQ(t.entries().size(), 16u);
     EXPECT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(BindingTable().Key("buyP1"), "C");  // lookups fall back to the defaults
+}
+
+}  // namespace
+}  // namespace quarrow
+
+namespace quarrow {
+namespace {
+
+// Any stored text at all: the loader never fails, and what it loads is a whole table (every name
+// once, every key a key of the keyboard) that survives being stored and read again unchanged.
+TEST(BindingTable, AnyStoredTextLoadsAWholeTableThatRoundTrips) {
+    const std::vector<std::string> words = {"upP1",       "downP1",   "shootP1",   "buyP2", "A",
+                                            "Space",      "Return",   "NotAKey",   "upp1",  "",
+                                            " ",          "\t",       "LeftArrow", "Comma", "ü",
+                                            "previousP2", "extraName"};
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return std::size_t(seed >> 33);
+    };
+    const BindingTable defaults = BindingTable::Defaults();
+    Log::SetPrintEnabled(false);
+    for (int run = 0; run < 3000; ++run) {
+        std::string text;
+        const std::size_t n = next() % 24;
+        for (std::size_t i = 0; i < n; ++i) {
+            text += words[next() % words.size()];
+            text += next() % 5 == 0 ? "  " : " ";
+        }
+        MemorySettingsStore s;
+        s.SetString("controls", text);
+        const BindingTable t = Tools::loadControls(s);
+        if (t.empty()) continue;
+        std::set<std::string> names;
+        for (const auto& [name, key] : t.entries()) {
+            EXPECT_TRUE(names.insert(name).second) << text;
+            EXPECT_TRUE(KeyFromName(key).has_value()) << text;
+        }
+        for (const auto& [name, key] : defaults.entries()) EXPECT_TRUE(t.Has(name)) << text;
+        Tools::SaveControls(s, t);
+        EXPECT_EQ(Tools::loadControls(s).entries(), t.entries()) << text;
+    }
+    Log::SetPrintEnabled(true);
 }
 
 }  // namespace

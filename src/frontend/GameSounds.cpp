@@ -1,7 +1,9 @@
 #include "frontend/GameSounds.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 
 #include "frontend/AudioManager.h"
@@ -10,6 +12,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace quarrow {
 namespace {
@@ -462,9 +465,25 @@ SoundClip SynthesizeSound(std::string_view name) {
 }
 
 void SynthesizeGameSounds(SoundBank& bank) {
+    const auto start = std::chrono::steady_clock::now();
+    int made = 0;
+    // The track takes longest: it is made on a second thread while this one makes the effects.
+    std::future<SoundClip> track;
+    if (!bank.Find(kMusicTrackName)) track = std::async(std::launch::async, SynthesizeMusicTrack);
     for (std::string_view name : GameSoundNames())
-        if (!bank.Find(name)) bank.Add(SynthesizeSound(name));
-    if (!bank.Find(kMusicTrackName)) bank.Add(SynthesizeMusicTrack());
+        if (!bank.Find(name)) {
+            bank.Add(SynthesizeSound(name));
+            ++made;
+        }
+    if (track.valid()) {
+        bank.Add(track.get());
+        ++made;
+    }
+    if (made > 0)
+        Log::Infof(
+            "Synthesised {} sounds in {:.0f} ms", made,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
 }
 
 std::vector<Sounds> GameSoundTable(const SoundBank& bank) {

@@ -44,23 +44,24 @@ void Bass(Buffer& mix) {
 }
 
 void Pad(Buffer& mix) {
-    for (int bar = 0; bar < kBars; ++bar)
+    // Each bar's chord as one voice: its three tones, each doubled a little sharp for warmth,
+    // through one filter.
+    for (int bar = 0; bar < kBars; ++bar) {
+        const float seconds = kBeat * 4.4f;
+        Buffer chord;
         for (int tone : kChords[std::size_t(bar)]) {
-            const float seconds = kBeat * 4.4f;
-            Envelope env{.attack = 0.6f,
-                         .hold = 0.0f,
-                         .decay = seconds - 0.6f,
-                         .sustain = 0.0f,
-                         .curve = 0.8f};
-            Buffer a = Note(Wave::Saw, float(tone), seconds, env, 1300);
-            Buffer b =
-                Oscillate({Wave::Saw, NoteHz(float(tone)) * 1.004f, NoteHz(float(tone)) * 1.004f},
-                          seconds, 2);
-            Shape(b, env);
-            Filter(b, FilterType::LowPass, 1100, 900, 0.7f);
-            Mix(a, b, 0.8f);
-            Mix(mix, a, 0.06f, bar * 4 * kBeat);
+            const float hz = NoteHz(float(tone));
+            Mix(chord, Oscillate({Wave::Saw, hz, hz}, seconds, 1), 1.0f);
+            Mix(chord, Oscillate({Wave::Saw, hz * 1.004f, hz * 1.004f}, seconds, 2), 0.8f);
         }
+        Shape(chord, {.attack = 0.6f,
+                      .hold = 0.0f,
+                      .decay = seconds - 0.6f,
+                      .sustain = 0.0f,
+                      .curve = 0.8f});
+        Filter(chord, FilterType::LowPass, 1300, 800, 0.7f);
+        Mix(mix, chord, 0.06f, bar * 4 * kBeat);
+    }
 }
 
 void Arpeggio(Buffer& mix) {

@@ -273,7 +273,7 @@ private:
         if (in->GetKeyDown(Key::LeftArrow) || in->GetActionDown(GamepadAction::Previous))
             Focus(focus_ - 1);
         if (in->GetKeyDown(Key::N) || in->GetActionDown(GamepadAction::Buy)) SetNight(!night_);
-        if (in->GetKeyDown(Key::Space) || in->GetActionDown(GamepadAction::Shoot)) Explode();
+        if (in->GetKeyDown(Key::Space) || in->GetActionDown(GamepadAction::Shoot)) Explode(true);
     }
 
     glm::vec3 PedestalTop(int i) const { return {float(i) * kSpacing, 0.3f, 0.0f}; }
@@ -298,12 +298,11 @@ private:
             fx.Burst(EffectKind::MuzzleFlash, muzzle, glm::normalize(target - muzzle));
             fx.Trail(muzzle, target);
             fx.Burst(EffectKind::Blood, target, glm::normalize(muzzle - target));
-            Play("Pistol");
         }
         if (tick % 50 == 35 && names.size() > 2)
             fx.Burst(EffectKind::WallImpact, PedestalTop(2) + glm::vec3(-0.5f, 1.2f, 0.0f),
                      {-1, 0, 0});
-        if (tick % 300 == 150) Explode();
+        if (tick % 300 == 150) Explode(false);
         if (tick % 120 == 60)
             fx.Burst(EffectKind::Smoke, PedestalTop(0) + glm::vec3(-1.4f, 0.0f, 1.6f));
         if (GameObject* z = zombieBar.get())
@@ -311,13 +310,14 @@ private:
                 bar->value = float(0.5 + 0.5 * std::cos(t * 0.8));
     }
 
-    void Explode() {
+    void Explode(bool withSound) {
         const glm::vec3 at = PedestalTop(focus_) + glm::vec3(1.7f, 0.0f, 2.2f);
         Effects::Of(engine()).Burst(EffectKind::Explosion, at, {0, 1, 0}, 1.0f);
-        Play("Explosion");
+        if (withSound) Play("Explosion");
     }
 
-    // The sound board: one player per name, like the game's AudioManager.
+    // The sound board: one player per name, like the game's AudioManager. The scene makes no
+    // sound of its own accord (the end-to-end test listens for the one it asked for).
     void Play(const std::string& name) {
         auto it = players_.find(name);
         if (it == players_.end()) {
@@ -479,7 +479,7 @@ GameObject& LampLight(Engine& e, LightType type, glm::vec3 at, glm::quat rotatio
     auto& l = o.AddComponent<Light>();
     l.type = type;
     l.colour = colour;
-    l.intensity = type == LightType::Spot ? 2.6f : 1.6f;
+    l.intensity = type == LightType::Spot ? 1.6f : 1.0f;
     l.range = type == LightType::Spot ? 9.0f : 5.0f;
     l.spotAngle = 55.0f;
     l.innerSpotAngle = 30.0f;
@@ -556,7 +556,7 @@ void BuildShowroom(Engine& e) {
 
     GameObject& pool = e.CreateObject("BloodPool");
     pool.tag = "BloodPool";
-    pool.transform().localPosition = {kSpacing * 1.0f + 0.6f, 0.3f, 1.3f};
+    pool.transform().localPosition = {kSpacing * 1.0f + 0.5f, 0.0f, -1.5f};
     pool.AddComponent<Decal>().size = {1.3f, 1.1f};
 }
 

@@ -18,7 +18,8 @@ void RecordingAudioOutput::Play(Channel channel, std::shared_ptr<const SoundClip
                                 const PlayParams& params) {
     auto it = channels_.find(channel);
     if (it == channels_.end() || !clip) return;
-    if (played_.size() >= kMaxRecorded) played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 2);
+    if (played_.size() >= kMaxRecorded)
+        played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 2);
     played_.push_back({channel, clip->name, params});
     State& s = it->second;
     s.volume = params.volume;

@@ -29,15 +29,22 @@ Buffer Oscillate(const Tone& tone, float seconds, std::uint32_t seed) {
     Buffer b(std::size_t(Samples(seconds)));
     NoiseSource noise(seed);
     const float sweep = tone.sweepSeconds > 0.0f ? tone.sweepSeconds : std::max(seconds, 1e-4f);
-    const float ratio = std::max(tone.endHz, 1.0f) / std::max(tone.startHz, 1.0f);
+    const double startHz = std::max(tone.startHz, 1.0f);
+    const double ratio = std::max(tone.endHz, 1.0f) / startHz;
+    // An exponential sweep is a constant factor per sample: no pow per sample.
+    const std::size_t sweepEnd = std::size_t(sweep * kSampleRate);
+    const double step = sweepEnd > 0 ? std::pow(ratio, 1.0 / double(sweepEnd)) : 1.0;
+    double hz = startHz;
     double phase = 0.0;
+    const bool vibrato = tone.vibratoHz > 0.0f && tone.vibratoSemitones != 0.0f;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        const float t = float(i) / kSampleRate;
-        float hz = std::max(tone.startHz, 1.0f) * std::pow(ratio, std::min(t / sweep, 1.0f));
-        if (tone.vibratoHz > 0.0f)
-            hz *=
-                std::pow(2.0f, tone.vibratoSemitones / 12.0f * std::sin(kTau * tone.vibratoHz * t));
-        phase += hz / kSampleRate;
+        double f = hz;
+        if (vibrato) {
+            const float t = float(i) / kSampleRate;
+            f *= std::exp2(tone.vibratoSemitones / 12.0f * std::sin(kTau * tone.vibratoHz * t));
+        }
+        if (i < sweepEnd) hz *= step;
+        phase += f / kSampleRate;
         phase -= std::floor(phase);
         const float p = float(phase);
         switch (tone.wave) {
@@ -61,25 +68,33 @@ Buffer Oscillate(const Tone& tone, float seconds, std::uint32_t seed) {
     return b;
 }
 
+namespace {
+
+float EnvelopeLevel(const Envelope& e, float t) {
+    if (t < e.attack) return t / std::max(e.attack, 1e-6f);
+    if ((t -= e.attack) < e.hold) return 1.0f;
+    if ((t -= e.hold) < e.decay)
+        return e.sustain + (1.0f - e.sustain) * std::pow(1.0f - t / e.decay, e.curve);
+    if ((t -= e.decay) < e.sustainSeconds) return e.sustain;
+    if ((t -= e.sustainSeconds) < e.release)
+        return e.sustain * std::pow(1.0f - t / e.release, e.curve);
+    return 0.0f;
+}
+
+}  // namespace
+
 void Shape(Buffer& b, const Envelope& e) {
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        float t = float(i) / kSampleRate;
-        float level;
-        if (t < e.attack) {
-            level = t / std::max(e.attack, 1e-6f);
-        } else if ((t -= e.attack) < e.hold) {
-            level = 1.0f;
-        } else if ((t -= e.hold) < e.decay) {
-            const float k = std::pow(1.0f - t / e.decay, e.curve);
-            level = e.sustain + (1.0f - e.sustain) * k;
-        } else if ((t -= e.decay) < e.sustainSeconds) {
-            level = e.sustain;
-        } else if ((t -= e.sustainSeconds) < e.release) {
-            level = e.sustain * std::pow(1.0f - t / e.release, e.curve);
-        } else {
-            level = 0.0f;
-        }
-        b[i] *= level;
+    // The level at every 16th sample, straight lines between: inaudible, and far fewer pows.
+    // The attack is short and steep, so it is followed sample by sample.
+    constexpr std::size_t kStep = 16;
+    const std::size_t attackEnd = std::size_t(e.attack * kSampleRate) + 1;
+    for (std::size_t i = 0; i < b.size() && i < attackEnd; ++i)
+        b[i] *= EnvelopeLevel(e, float(i) / kSampleRate);
+    for (std::size_t i = attackEnd; i < b.size(); i += kStep) {
+        const float a = EnvelopeLevel(e, float(i) / kSampleRate);
+        const float z = EnvelopeLevel(e, float(i + kStep) / kSampleRate);
+        const std::size_t n = std::min(kStep, b.size() - i);
+        for (std::size_t k = 0; k < n; ++k) b[i + k] *= a + (z - a) * (float(k) / float(kStep));
     }
 }
 

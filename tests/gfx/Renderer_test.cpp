@@ -1,0 +1,170 @@
+// The renderer's pieces that need no GL context: particles, the shadow maps' placement, light
+// choice, pictures' framing, the window's remembered settings and SDL's key names.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/model/Camera.h"
+#include "platform/model/BlockyModel.h"
+#include "platform/model/Light.h"
+#include "platform/model/OffscreenRenders.h"
+#include "platform/model/SceneLighting.h"
+#include "platform/render/Particles.h"
+#include "platform/render/ShadowMaps.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/Window.h"
+#include "platform/settings/MemorySettingsStore.h"
+
+namespace quarrow {
+namespace {
+
+TEST(Particles, BurstsSpawnTheirKindAndDieOut) {
+    Particles p;
+    p.Spawn({EffectKind::Explosion, {0, 0.5f, 0}});
+    ASSERT_FALSE(p.particles().empty());
+    EXPECT_EQ(p.flashes().size(), 1u) << "an explosion lights its surroundings";
+    bool smoke = false, fire = false;
+    for (const Particle& q : p.particles()) {
+        smoke = smoke || q.seeThrough;
+        fire = fire || q.emissive > 0.5f;
+    }
+    EXPECT_TRUE(smoke && fire);
+    for (int i = 0; i < 40; ++i) p.Advance(0.1f);
+    EXPECT_TRUE(p.particles().empty());
+    EXPECT_TRUE(p.flashes().empty());
+}
+
+TEST(Particles, BloodLandsOnTheFloorAndTheCountIsCapped) {
+    Particles p;
+    p.floorHeight = 0.0f;
+    p.Spawn({EffectKind::Blood, {0, 1.2f, 0}, {0, 0, 1}});
+    for (int i = 0; i < 4; ++i) p.Advance(0.1f);
+    for (const Particle& q : p.particles()) EXPECT_GE(q.position.y, q.size.y * 0.5f - 1e-4f);
+    for (int i = 0; i < 500; ++i) p.Spawn({EffectKind::Explosion, {0, 0, 0}});
+    EXPECT_LE(p.particles().size(), Particles::kMaxParticles);
+}
+
+TEST(Particles, ABulletTrailSpansTheShot) {
+    Particles p;
+    ParticleBurst trail;
+    trail.kind = EffectKind::BulletTrail;
+    trail.position = {0, 1, 0};
+    trail.end = {0, 1, 10};
+    p.Spawn(trail);
+    std::vector<Particles::Box> solid, seeThrough;
+    p.Collect(solid, seeThrough);
+    ASSERT_EQ(seeThrough.size(), 1u);
+    EXPECT_NEAR(glm::length(glm::vec3(seeThrough[0].world[2])), 10.0f, 1e-3f);
+    EXPECT_NEAR(seeThrough[0].world[3].z, 5.0f, 1e-3f);
+}
+
+glm::mat4 GameCamera(glm::vec3 target) {
+    const glm::vec3 eye = target + glm::vec3(0, 17, -9.8f);
+    return ProjectionMatrix(Projection::Perspective, 45, 10, 16.0f / 9.0f, 0.3f, 300) *
+           ViewMatrix(eye, LookDown(60));
+}
+
+TEST(ShadowMaps, TheStillMapIsRedrawnOnlyWhenItMustSlide) {
+    ShadowMaps maps;  // placing needs no GL
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+    auto place = [&](glm::vec3 target, std::uint64_t generation) {
+        return maps.Place(GameCamera(target), target + glm::vec3(0, 17, -9.8f), sun, 40.0f,
+                          generation);
+    };
+    EXPECT_TRUE(place({0, 0, 0}, 1)) << "the first frame draws it";
+    EXPECT_FALSE(place({0.5f, 0, 0.5f}, 1)) << "a small step keeps the window";
+    const glm::mat4 kept = maps.viewProj();
+    EXPECT_FALSE(place({1.0f, 0, -0.5f}, 1));
+    EXPECT_EQ(maps.viewProj(), kept);
+    EXPECT_TRUE(place({1.0f, 0, -0.5f}, 2)) << "a wall appeared";
+    EXPECT_TRUE(place({30.0f, 0, 0}, 2)) << "the camera went far";
+    // What the camera sees is inside the map.
+    const glm::vec4 p = maps.viewProj() * glm::vec4(30, 0, 2, 1);
+    EXPECT_LT(std::abs(p.x / p.w), 1.0f);
+    EXPECT_LT(std::abs(p.y / p.w), 1.0f);
+}
+
+TEST(SceneLighting, TheActiveDirectionalLightIsTheSunWhenOnElseTheFirstOn) {
+    Engine e;
+    auto light = [&](const char* name) -> Light& {
+        auto& l = e.CreateObject(name).AddComponent<Light>();
+        l.type = LightType::Directional;
+        return l;
+    };
+    Light& day = light("day");
+    Light& night = light("night");
+    SceneLighting& s = SceneLighting::Of(e);
+    EXPECT_EQ(s.ActiveDirectional(e), &day);
+    s.sun = &night.gameObject();
+    EXPECT_EQ(s.ActiveDirectional(e), &night);
+    night.SetOn(false);
+    EXPECT_EQ(s.ActiveDirectional(e), &day);
+    day.gameObject().SetActive(false);
+    EXPECT_EQ(s.ActiveDirectional(e), nullptr) << "both off: ambient only";
+}
+
+TEST(OffscreenRenders, APortraitLooksAtTheHeadFromTheFront) {
+    Engine e;
+    auto& m = e.CreateObject("costume").AddComponent<BlockyModel>();
+    m.AddPart("head", {0, 1.5f, 0});
+    m.AddBox({0.5f, 1.5f, 0.3f}, {0, 0.75f, 0}, glm::vec4(1));
+    m.AddBox({0.5f, 0.5f, 0.5f}, {0, 0.25f, 0}, glm::vec4(1), "head");
+    const OffscreenRequest r = OffscreenRenders::Portrait(m, nullptr, "headshot", 128);
+    EXPECT_EQ(r.boxes.size(), 2u);
+    EXPECT_GT(r.cameraPosition.z, 0.5f) << "in front of the face (+Z)";
+    const glm::mat4 vp =
+        ProjectionMatrix(r.projection, r.fieldOfView, r.orthographicSize, 1, 0.05f, 100) *
+        ViewMatrix(r.cameraPosition, r.cameraRotation);
+    const glm::vec3 head = WorldToScreen(vp, ViewMatrix(r.cameraPosition, r.cameraRotation),
+                                         {0, 1.75f, 0}, {128, 128});
+    EXPECT_NEAR(head.x, 64, 20);
+    EXPECT_NEAR(head.y, 64, 30);
+    const glm::vec3 feet =
+        WorldToScreen(vp, ViewMatrix(r.cameraPosition, r.cameraRotation), {0, 0, 0}, {128, 128});
+    EXPECT_GT(feet.y, 128) << "the feet are out of the picture";
+
+    OffscreenRenders pictures;
+    pictures.Request(r);
+    pictures.Request(r);
+    EXPECT_EQ(pictures.pending().size(), 1u) << "a newer request replaces the waiting one";
+}
+
+TEST(WindowConfig, RemembersTheWindowAndRefusesImpossibleSizes) {
+    MemorySettingsStore store;
+    WindowConfig c = WindowConfig::Load(store);
+    EXPECT_EQ(c.size, glm::ivec2(1280, 720));
+    EXPECT_TRUE(c.vsync);
+    store.SetInt("windowWidth", 1600);
+    store.SetInt("windowHeight", 900);
+    store.SetInt("fullscreen", 1);
+    c = WindowConfig::Load(store);
+    EXPECT_EQ(c.size, glm::ivec2(1600, 900));
+    EXPECT_TRUE(c.fullscreen);
+    store.SetInt("windowHeight", -5);
+    LogCapture log;
+    EXPECT_EQ(WindowConfig::Load(store).size, glm::ivec2(1280, 720));
+    EXPECT_TRUE(log.ContainsSubstring("out of range"));
+}
+
+TEST(SdlKeys, SdlKeysGetTheBindingNames) {
+    const std::pair<SDL_Keycode, const char*> cases[] = {{SDLK_a, "A"},
+                                                         {SDLK_z, "Z"},
+                                                         {SDLK_0, "Alpha0"},
+                                                         {SDLK_9, "Alpha9"},
+                                                         {SDLK_SPACE, "Space"},
+                                                         {SDLK_RETURN, "Return"},
+                                                         {SDLK_LEFT, "LeftArrow"},
+                                                         {SDLK_SLASH, "Slash"},
+                                                         {SDLK_PERIOD, "Period"},
+                                                         {SDLK_COMMA, "Comma"},
+                                                         {SDLK_LSHIFT, "LeftShift"},
+                                                         {SDLK_F12, "F12"},
+                                                         {SDLK_KP_0, "Keypad0"},
+                                                         {SDLK_KP_9, "Keypad9"},
+                                                         {SDLK_F15, "F15"}};
+    for (auto [code, name] : cases) EXPECT_EQ(KeyName(KeyFromSdl(code)), name) << name;
+    EXPECT_EQ(KeyFromSdl(SDLK_VOLUMEUP), Key::None);
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -3,7 +3,12 @@
 // lights switched on and off; and the real game's start-up time to its first frame.
 //
 // Needs a display: scripts/with-display build/bench/bench/bench_render
-// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI).
+// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, boxes drawn,
+// moving boxes in the shadow map, lights, tick_ms (the game's own tick) and present_ms (the
+// frame's GL work finishing and reaching the screen). Environment:
+//   BENCH_PHASES=1    time each phase of the renderer (gather, shadows, scene) with glFinish
+//   BENCH_CHARS=N     that many characters instead of 100
+//   QUARROW_BINARY    the game to start for BM_StartToFirstFrame
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -30,8 +35,7 @@
 namespace {
 using namespace quarrow;
 
-const glm::ivec2 kSize{std::getenv("BENCH_W") ? std::atoi(std::getenv("BENCH_W")) : 1280,
-                       std::getenv("BENCH_H") ? std::atoi(std::getenv("BENCH_H")) : 720};
+constexpr glm::ivec2 kSize{1280, 720};
 constexpr int kLevel = 100;
 
 // One window and renderer for every benchmark of the run.
@@ -81,7 +85,7 @@ void BuildLevel(Engine& e) {
         }
 }
 
-// A walking character of 12 boxes, like the showroom's: legs, torso, arms, head with hair,
+// A walking character of 12 boxes: legs, torso, arms, head with hair,
 // eyes and a gun.
 void Character(Engine& e, glm::vec3 at, float yaw) {
     GameObject& o = e.CreateObject("Character");
@@ -161,8 +165,6 @@ struct World {
         cam.AddComponent<Camera>().fieldOfView = 45;
         cam.transform().localRotation = LookDown(60);
         cam.transform().localPosition = centre + glm::vec3(0, 17, -9.8f);
-        if (const char* h = std::getenv("BENCH_CAM_Y"))
-            cam.transform().localPosition.y = std::atof(h);
         RenderSettings::Of(engine).shadows = shadows;
         RenderSettings::Of(engine).localLights = lights;
         RenderSettings::Of(engine).timePhases = std::getenv("BENCH_PHASES") != nullptr;
@@ -180,17 +182,13 @@ void BM_Frame(benchmark::State& state) {
     const glm::ivec2 fb = gpu.window->drawableSize();
     for (int warm = 0; warm < 3; ++warm) gpu.renderer->Render(world.engine, fb, 1.0f / 60);
     glFinish();
-    double stepSeconds = 0, swapSeconds = 0, finishSeconds = 0;
+    double stepSeconds = 0, swapSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.engine.Step();  // the characters walk
         const auto t1 = std::chrono::steady_clock::now();
         gpu.renderer->Render(world.engine, fb, 1.0f / 60);
         const auto t2 = std::chrono::steady_clock::now();
-        if (std::getenv("BENCH_SPLIT")) {
-            glFinish();
-            finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
-        }
         gpu.window->Swap();
         glFinish();
         const auto t3 = std::chrono::steady_clock::now();
@@ -201,7 +199,6 @@ void BM_Frame(benchmark::State& state) {
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["tick_ms"] = 1000.0 * stepSeconds / n;
     state.counters["present_ms"] = 1000.0 * swapSeconds / n;
-    state.counters["raster_ms"] = 1000.0 * finishSeconds / n;
     const RenderStats& s = gpu.renderer->stats();
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -188,8 +188,12 @@ void Engine::FlushDestroyed() {
         for (GameObject* o : doomed) DestroyNow(*o);
         for (GameObject* o : doomed) {
             byId_.erase(o->id());
-            o->SetParent(nullptr, false);
+            // Children go with their parent: only the top of a doomed subtree is unlinked from a
+            // parent that stays, so clearing a level of thousands of children is linear.
+            GameObject* parent = o->parent();
+            if (parent && !parent->destroyed_) o->SetParent(nullptr, false);
         }
+        for (GameObject* o : doomed) o->transform_.ReleaseLinks();
         std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     }
 }

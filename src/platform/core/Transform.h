@@ -41,6 +41,12 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
 
 private:
+    friend class Engine;
+    // For an object going with its whole subtree: forget the links without updating the others.
+    void ReleaseLinks() {
+        parent_ = nullptr;
+        children_.clear();
+    }
     glm::mat4 localMatrix() const;
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
-constexpr float kShadowDistance = 40.0f;  // units from the camera that get sun shadows
+constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
 
 // The framebuffer holds gamma-2 values (the shaders' sqrt).
 float Encode(float c) {

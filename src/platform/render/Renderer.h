@@ -1,9 +1,14 @@
 #pragma once
-// Draws one world with OpenGL 3.3: every BlockyModel as instanced boxes (one draw for all solid
-// boxes, one for the see-through ones, one per shadow map), floor decals, lines, particle
-// bursts, the directional light with soft shadows, spot and point lights (per vertex on boxes,
-// as light pools on the floor); and the pictures that game code asks for (OffscreenRenders).
-// Needs a current GL 3.3 core context.
+// Draws one world with OpenGL 3.3: every BlockyModel as instanced boxes, floor decals, lines,
+// particle bursts, the directional light with soft shadows, spot and point lights (per vertex
+// on boxes, as light pools on the floor); and the pictures that game code asks for
+// (OffscreenRenders). Needs a current GL 3.3 core context.
+//
+// All boxes share one material (colour, glow and one of the box textures, an array texture),
+// so the solid boxes are one instanced stream; it is drawn as up to eight draws, one per group
+// of boxes that show the viewer the same three faces (InstancedMesh::DrawFacing), in two
+// halves with a flush between. The see-through boxes are one draw, back to front; each shadow
+// map one stream. Still boxes are merged and kept (StaticBatch, SceneGather).
 #include <glm/glm.hpp>
 
 #include <map>

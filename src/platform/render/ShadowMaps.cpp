@@ -13,7 +13,7 @@ namespace quarrow {
 namespace {
 
 constexpr float kSnap = 4.0f;     // units the window moves by
-constexpr float kMargin = 12.0f;  // units kept around the view, so the window moves rarely
+constexpr float kMargin = 6.0f;  // units kept around the view, so the window moves rarely
 
 // Where the camera's view meets the floor region (heights 0..3), at most maxDistance away.
 std::vector<glm::vec3> Footprint(const glm::mat4& viewProj, glm::vec3 eye, float maxDistance) {

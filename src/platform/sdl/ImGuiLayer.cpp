@@ -34,7 +34,8 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(SDL_Window* window, SDL_GLContext
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // screens are laid out by the game, not remembered by ImGui
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad | ImGuiConfigFlags_NavEnableKeyboard;
+    // No keyboard or gamepad navigation: Space, Return and the pad's South button are the
+    // game's (shoot, buy), and must not also press whichever button was clicked last.
     layer->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window, context);
     layer->glBackend_ = layer->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!layer->glBackend_) {

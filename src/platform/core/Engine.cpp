@@ -193,7 +193,12 @@ void Engine::FlushDestroyed() {
             GameObject* parent = o->parent();
             if (parent && !parent->destroyed_) o->SetParent(nullptr, false);
         }
-        for (GameObject* o : doomed) o->transform_.ReleaseLinks();
+        for (GameObject* o : doomed) {
+            // A child parented to it after Destroy stays: it becomes a root.
+            for (GameObject* child : o->children())
+                if (!child->destroyed_) child->SetParent(nullptr, true);
+            o->transform_.ReleaseLinks();
+        }
         std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     }
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "enemies/createArrows.h"
 #include "frontend/AudioManager.h"
 #include "frontend/GameSounds.h"
 #include "platform/audio/RecordingAudioOutput.h"
@@ -12,8 +13,10 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataFile.h"
+#include "platform/input/InputState.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/settings/SqliteSettingsStore.h"
+#include "player/InterfaceSpecs.h"
 #include "progression/EmbeddedLeaderboard.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
@@ -36,6 +39,8 @@ struct Options {
     std::string playSound;
     bool mute = false;
     bool quickplay = false;
+    bool debugFlowField = false;
+    bool touch = false;
     QuickPlayOptions quick;
 };
 
@@ -66,6 +71,9 @@ int ParseOptions(int argc, char** argv, Options& opt) {
                    "Quick play: 0 Easy, 1 Normal, 2 Hard, 3 Nightmare")
         ->check(CLI::Range(0, 3));
     app.add_flag("--night", opt.quick.night, "Quick play: by night");
+    app.add_flag("--debug-flowfield", opt.debugFlowField,
+                 "Show the zombies' flow field as a carpet of arrows");
+    app.add_flag("--touch", opt.touch, "Use the phone interface (touch controls)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -100,8 +108,8 @@ void PlayStartupSound(Engine& engine, const std::string& name) {
 }
 
 int RunHeadless(Engine& engine, const Options& opt) {
-    auto recorder = std::make_unique<RecordingAudioOutput>();
-    engine.Provide<AudioOutput>(std::move(recorder));
+    engine.Provide<AudioOutput>(std::make_unique<RecordingAudioOutput>());
+    InstallInput(engine);  // nothing presses keys, but bots and replays can
     PlayStartupSound(engine, opt.playSound);
     MainLoop loop;
     loop.maxTicks = opt.ticks;
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
     if (opt.seed >= 0) Random::Seed(std::uint64_t(opt.seed));
     Engine engine;
     OpenSettings(engine, opt);
+    SetShowFlowField(opt.debugFlowField);
+    TouchInterface::Set(engine, opt.touch);
     try {
         RegisterScenes(engine);
     } catch (const DataError& e) {

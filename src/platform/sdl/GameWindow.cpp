@@ -118,7 +118,6 @@ bool Session::Frame() {
 
     ui::Screen& screen = ui::Screen::Of(engine);
     screen.SetSize(glm::vec2(window->size()));
-    screen.SetUserScale(engine.settings().GetFloat("uiScale", 1.0f));
     renderer->RenderPictures(engine);
     renderer->Render(engine, window->drawableSize(), dt);
     DrawInterface();
@@ -170,6 +169,9 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     InputState& input = InstallInput(engine);
     s.input = std::make_unique<SdlInput>(input);
     ui::Screen::Of(engine).SetSize(glm::vec2(s.window->size()));
+    // The player's interface size ("uiScale", 1 by default); a settings screen may change it on
+    // the Screen while the game runs.
+    ui::Screen::Of(engine).SetUserScale(engine.settings().GetFloat("uiScale", 1.0f));
     Effects::Of(engine).hasConsumer = true;
     LoadRenderSettings(engine);
     if (options.audio && !engine.Get<AudioOutput>()) {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Layout.h"
 
@@ -26,7 +27,9 @@ public:
 
     void SetSize(glm::vec2 pixels) { size_ = glm::max(pixels, glm::vec2(1.0f)); }
     // The player's own setting, kept to a range in which every screen still fits.
-    void SetUserScale(float s) { userScale_ = std::clamp(s, kMinUserScale, kMaxUserScale); }
+    void SetUserScale(float s) {
+        userScale_ = std::isnan(s) ? 1.0f : std::clamp(s, kMinUserScale, kMaxUserScale);
+    }
 
     static constexpr float kMinUserScale = 0.5f;
     static constexpr float kMaxUserScale = 2.0f;

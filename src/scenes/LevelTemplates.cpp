@@ -8,6 +8,7 @@
 #include "enemies/RegisterSpawner.h"
 #include "enemies/arrowDirection.h"
 #include "enemies/createArrows.h"
+#include "items/WeaponComponents.h"
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "platform/core/Engine.h"
@@ -29,11 +30,10 @@ void AddSpawnerRegistration(GameObject& spawner) {
     spawner.AddComponent<RegisterSpawner>();
 }
 
-// The store behaviour (WeaponStore: the offer's weapon name, the goods' spin and bounce) goes here
-// once stores exist; the goods are the child "WeaponModel".
+// The store behaviour: the offer's weapon name ("" at the ammunition store) and the goods' spin
+// and bounce; the goods are the child "WeaponModel".
 void AddStoreBehaviour(GameObject& store, const StoreKindData& kind) {
-    (void)store;
-    (void)kind;
+    AddWeaponStoreBehaviour(store, kind.weaponName);
 }
 
 BlockyModel& AddModel(GameObject& o, const ModelData& boxes, glm::vec4 accent = glm::vec4(1.0f)) {

@@ -114,12 +114,13 @@ BoxTextures::BoxTextures() {
     for (int l = 0; l < layers; ++l)
         for (int y = 0; y < N; ++y)
             for (int x = 0; x < N; ++x) {
-                // Textures multiply linear colours: store the linear value.
+                // Textures multiply linear colours; stored as their square roots, the encoding of
+                // the framebuffer (the shaders square them back where they need linear values).
                 const Rgb c = l == 0 ? Rgb{1, 1, 1} : kTextures[l - 1].paint(x, y);
                 std::uint8_t* p = &pixels[std::size_t(((l * N + y) * N + x) * 4)];
-                p[0] = std::uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255.0f);
-                p[1] = std::uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f);
-                p[2] = std::uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f);
+                p[0] = std::uint8_t(std::lround(std::sqrt(std::clamp(c.r, 0.0f, 1.0f)) * 255.0f));
+                p[1] = std::uint8_t(std::lround(std::sqrt(std::clamp(c.g, 0.0f, 1.0f)) * 255.0f));
+                p[2] = std::uint8_t(std::lround(std::sqrt(std::clamp(c.b, 0.0f, 1.0f)) * 255.0f));
                 p[3] = 255;
             }
     glGenTextures(1, &texture_);

@@ -96,7 +96,8 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
     vGlow = glow;
     vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
 #else
-    vColour = vec4(Shoulder(albedo * (light + sun)) + glow, colour.a);
+    // Already encoded for the framebuffer: the pixel only multiplies by its (encoded) texel.
+    vColour = vec4(sqrt(Shoulder(albedo * (light + sun)) + glow), colour.a);
 #endif
 }
 )";
@@ -112,15 +113,18 @@ in vec3 vGlow;
 in vec3 vShadow;
 #endif
 
-// The colour of a pixel whose texture is tex (white for untextured boxes).
-vec3 Shade(vec3 tex) {
+// The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes):
+// textures hold the square roots of their values, as the framebuffer does, so without a
+// shadow map a pixel is one multiplication.
+vec3 Shade(vec3 texel) {
 #if SHADOWS
+    vec3 tex = texel * texel;
     float lit = texture(uShadowMap, vShadow);
     vec3 c = tex * (vColour.rgb + vSun * lit);
     vec3 over = max(c - 0.8, 0.0);
     return sqrt(min(c, 0.8) + over / (1.0 + over * 5.0) + tex * vGlow);
 #else
-    return sqrt(tex * vColour.rgb);
+    return texel * vColour.rgb;
 #endif
 }
 )";

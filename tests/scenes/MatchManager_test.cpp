@@ -5,6 +5,9 @@
 #include "match/GlobalData.h"
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
+#include "match/Lighting.h"
+#include "platform/model/Light.h"
+#include "platform/model/SceneLighting.h"
 #include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -106,6 +109,32 @@ TEST_F(MatchManagerTest, TheHostPlacesOneItemPerTile) {
     EXPECT_EQ(engine.FindAllWithTag("Sentry").size(), 1u);
     EXPECT_EQ(manager->globalDataScript->PlacedItems().size(), 1u);
     EXPECT_EQ(engine.settings().GetInt("sentryGunsPlaced"), 1);
+}
+
+}  // namespace
+}  // namespace quarrow
+
+namespace quarrow {
+namespace {
+
+bool On(ObjectRef& light) { return light->GetComponent<Light>()->isOn(); }
+
+TEST_F(MatchManagerTest, DayAndNightSwitchTheLightsAndAnUnknownTimeLeavesBothOff) {
+    engine.Step(2);
+    Lighting& l = *manager->lighting;
+    l.SetLighting(Lighting::kNight);
+    l.SetLighting(Lighting::kNight);
+    EXPECT_TRUE(On(l.nightLight));
+    EXPECT_FALSE(On(l.dayLight));
+    EXPECT_EQ(SceneLighting::Of(engine).ambientColour, l.ambientNightColor);
+    l.SetLighting(Lighting::kDay);
+    EXPECT_TRUE(On(l.dayLight));
+    EXPECT_FALSE(On(l.nightLight));
+    LogCapture log;
+    l.SetLighting(2);
+    EXPECT_FALSE(On(l.dayLight));
+    EXPECT_FALSE(On(l.nightLight));
+    EXPECT_TRUE(log.Contains("unknown time of day (for lighting)"));
 }
 
 }  // namespace

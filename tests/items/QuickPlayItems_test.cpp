@@ -52,13 +52,17 @@ TEST(QuickPlayItems, EveryWeaponFiresInTheGameScene) {
         const int explosives = int(engine.FindAllWithTag("Explosive").size());
         engine.Step(3);
         EXPECT_EQ(w.Slot(int(i)).WeaponAmmo(), 0) << name;
-        if (name == "Grenade" || name == "Mine" || name == "Grenade Launcher" ||
-            name == "Rocket Launcher")
+        const bool explosive = name == "Grenade" || name == "Mine" || name == "Grenade Launcher" ||
+                               name == "Rocket Launcher";
+        if (explosive) {
             EXPECT_GE(explosives, 1) << name;
-        if (name == "Barricade")
+        }
+        if (name == "Barricade") {
             EXPECT_EQ(int(engine.FindAllWithTag("Barricade").size()), barricades + 1);
-        if (name == "Sentry Gun")
+        }
+        if (name == "Sentry Gun") {
             EXPECT_EQ(int(engine.FindAllWithTag("Sentry").size()), sentries + 1);
+        }
         engine.Step(90);  // let every wait end
     }
     Log::SetPrintEnabled(true);

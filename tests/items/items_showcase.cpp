@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
         if (InputState* in = engine.Get<InputState>(); in && engine.time().frameCount == 30)
             in->PushKey(Key::Space, true);
         if (engine.time().frameCount % 30 == 0)
-            Log::Infof("frame {}: {} ammo {}", engine.time().frameCount, s->ActiveSlot().WeaponName(),
-                       s->ActiveSlot().WeaponAmmo());
+            Log::Infof("frame {}: {} ammo {}", engine.time().frameCount,
+                       s->ActiveSlot().WeaponName(), s->ActiveSlot().WeaponAmmo());
     });
     return RunWindowed(engine, w);
 }

@@ -4,8 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/model/Camera.h"
 #include "platform/model/BlockyModel.h"
+#include "platform/model/Camera.h"
 #include "platform/model/Light.h"
 #include "platform/model/OffscreenRenders.h"
 #include "platform/model/SceneLighting.h"

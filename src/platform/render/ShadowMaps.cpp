@@ -12,7 +12,7 @@
 namespace quarrow {
 namespace {
 
-constexpr float kSnap = 4.0f;     // units the window moves by
+constexpr float kSnap = 4.0f;    // units the window moves by
 constexpr float kMargin = 6.0f;  // units kept around the view, so the window moves rarely
 
 // Where the camera's view meets the floor region (heights 0..3), at most maxDistance away.

@@ -1,5 +1,8 @@
 #include "netmodel/GameRules.h"
 
+#include "net/NetEntity.h"
+#include "netmodel/ItemState.h"
+
 #include "net/NetSession.h"
 #include "netmodel/Events.h"
 #include "netmodel/GlobalDataState.h"
@@ -49,6 +52,14 @@ Verdict GameRules::CheckEvent(const Connection& from, NetEvent& e) {
     if (auto* place = dynamic_cast<PlaceItemEvent*>(&e);
         place && !OwnsPlayer(from, place->PlayerEntity.id()))
         return Verdict::Refuse("PlaceItemEvent names a player entity that is not the sender's");
+    if (auto* remove = dynamic_cast<RemoveItemEvent*>(&e)) {
+        // A client removes only its own barricade (picking it up); other items are the host's.
+        const NetEntity* item = session_.FindEntity(remove->Item.id());
+        const bool own =
+            item && &item->state().type() == &ItemState::Type() &&
+            static_cast<const ItemState&>(item->state()).Name() == "Barricade " + peer.name;
+        if (!own) return Verdict::Refuse("a client may remove only its own barricade");
+    }
     if (dynamic_cast<PlayAgainEvent*>(&e)) {
         if (peer.votedPlayAgain)
             return Verdict::Refuse("this player has already asked to play again");

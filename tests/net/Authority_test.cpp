@@ -5,6 +5,7 @@
 
 #include "net/RawPeer.h"
 #include "netmodel/EnemyState.h"
+#include "netmodel/ItemState.h"
 #include "netmodel/PlayerState.h"
 #include "netmodel/PrefabCatalog.h"
 #include "platform/core/Log.h"
@@ -167,6 +168,29 @@ TEST_P(AuthorityTest, EventsMustCarryTheSendersOwnNameAndPlayer) {
     EXPECT_TRUE(
         host().recorder->events.back().starts_with("2: [PlaceItemEvent ItemName=Barricade"));
     EXPECT_NE(host().recorder->lastPlaceItemEntity, nullptr);
+}
+
+TEST_P(AuthorityTest, AClientRemovesOnlyItsOwnBarricade) {
+    Name("rex");
+    auto barricade = [&](const std::string& owner) {
+        GameObject* o = host().net->Instantiate("Barricade");
+        auto& s = static_cast<ItemState&>(o->GetComponent<NetEntity>()->state());
+        s.SetName("Barricade " + owner);
+        return o;
+    };
+    GameObject* annsBarricade = barricade("ann");
+    GameObject* rexsBarricade = barricade("rex");
+    Settle();
+    const int before = host().net->stats().refusedEvents;
+    for (GameObject* item : {annsBarricade, rexsBarricade}) {
+        RemoveItemEvent e;
+        e.Item = EntityRef::FromId(IdOf(item));
+        raw->SendEvent(e);
+    }
+    Settle();
+    EXPECT_EQ(host().net->stats().refusedEvents, before + 1);
+    ASSERT_FALSE(host().recorder->events.empty());
+    EXPECT_NE(host().recorder->events.back().find("RemoveItemEvent"), std::string::npos);
 }
 
 TEST_P(AuthorityTest, PlayAgainCountsOncePerPeerAndSceneAndLevelReportsOncePerLevel) {

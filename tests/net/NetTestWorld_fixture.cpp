@@ -1,5 +1,7 @@
 #include "net/NetTestWorld.h"
 
+#include "netmodel/ItemState.h"
+
 #include "netmodel/GameNetModel.h"
 
 namespace quarrow::test {
@@ -64,6 +66,8 @@ void RegisterTestTemplates(Engine& engine) {
     engine.RegisterTemplate("Money",
                             [](GameObject& o) { o.AddComponent<EntityBehaviour<PowerupState>>(); });
     engine.RegisterTemplate("Plain", [](GameObject&) {});
+    engine.RegisterTemplate("Barricade",
+                            [](GameObject& o) { o.AddComponent<EntityBehaviour<ItemState>>(); });
 }
 
 NetWorld::NetWorld() : engine(std::make_unique<Engine>()) {

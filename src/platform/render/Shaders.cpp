@@ -91,8 +91,11 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
     vec3 sun = uSunColour * max(dot(n, -uSunDir), 0.0) * mix(0.8, 1.0, ao);
     vec3 glow = colour.rgb * emissive;
 #if SHADOWS
-    vColour = vec4(albedo * light, colour.a);
-    vSun = albedo * sun;
+    // The shoulder for the fully lit face, shared by its shadowed part: the pixel need not.
+    vec3 full = albedo * (light + sun);
+    vec3 k = Shoulder(full) / max(full, vec3(1e-4));
+    vColour = vec4(albedo * light * k, colour.a);
+    vSun = albedo * sun * k;
     vGlow = glow;
     vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
 #else
@@ -120,9 +123,7 @@ vec3 Shade(vec3 texel) {
 #if SHADOWS
     vec3 tex = texel * texel;
     float lit = texture(uShadowMap, vShadow);
-    vec3 c = tex * (vColour.rgb + vSun * lit);
-    vec3 over = max(c - 0.8, 0.0);
-    return sqrt(min(c, 0.8) + over / (1.0 + over * 5.0) + tex * vGlow);
+    return sqrt(tex * (vColour.rgb + vSun * lit + vGlow));
 #else
     return texel * vColour.rgb;
 #endif

@@ -1,7 +1,10 @@
 #include "platform/sdl/GameWindow.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
@@ -28,10 +31,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Mesa's software renderers (what a machine without a GPU, or CI, draws with).
+bool SoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software") != std::string::npos;
+}
+
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
     const SettingsStore& s = engine.settings();
-    r.shadows = s.GetInt("shadows", r.shadows ? 1 : 0) != 0;
+    // Shadows cost a software renderer about half its frame rate: off there unless asked for.
+    const bool software = SoftwareRenderer();
+    r.shadows = s.GetInt("shadows", software ? 0 : 1) != 0;
+    Log::Infof("Renderer: {}; shadows {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+               r.shadows ? "on" : "off");
     r.localLights = s.GetInt("nightLights", r.localLights ? 1 : 0) != 0;
     const int size = s.GetInt("shadowMapSize", r.shadowMapSize);
     if (size >= 256 && size <= 8192)

@@ -23,6 +23,9 @@ struct EnemyHooks {
     // and changes the random map) and calls EnemySpawning::BeginSpawningNextRound at its end.
     // When unset, wave spawning plays a timed stand-in that does those two steps.
     std::function<void(int round)> nextRoundAnimations;
+    // What the real banner does at a round change besides the two steps above (the sentry guns
+    // slow down): the stand-in calls it on every peer at the banner's start.
+    std::function<void()> roundChangeExtras;
     // A power-up object was just built from its template: add its pick-up behaviour.
     std::function<void(GameObject& powerup)> powerupBuilt;
 

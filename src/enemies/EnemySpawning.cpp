@@ -94,6 +94,7 @@ void EnemySpawning::SyncEnemiesLeft() {
 }
 
 Routine EnemySpawning::StandInBanner() {
+    if (auto& extras = EnemyHooks::Of(engine()).roundChangeExtras) extras();
     // The banner's middle: the random map is replaced one round after the mega round.
     co_await Wait(bannerChangeTime);
     if (mapChangeRef - 1 == mapChangeRound) {

@@ -222,6 +222,9 @@ void RegisterItemTemplates(Engine& engine) {
     RegisterShowroomModels(engine, data);
     SetHooks(engine);
     AddToPlayerTemplate(engine, AddWeaponComponents);
+    // Sentry guns fire more slowly each round (on the host; the function checks).
+    Engine* e = &engine;
+    EnemyHooks::Of(engine).roundChangeExtras = [e] { DecreaseSentryFireRates(*e); };
 }
 
 }  // namespace quarrow

@@ -245,6 +245,7 @@ GameObject& BuildPremadeLevel(Engine& engine, const FixedMap& map, const MapEntr
     GameObject& floor = engine.CreateObject("Floor");
     BlockyModel& model = floor.AddComponent<BlockyModel>();
     model.castsShadow = false;
+    model.isStatic = true;
     for (const auto& [lo, hi] : map.floor) {
         const glm::vec2 size = hi - lo, centre = (hi + lo) * 0.5f;
         model.AddBox({size.x, 0.1f, size.y}, {centre.x, -1.05f, centre.y}, look.floor);

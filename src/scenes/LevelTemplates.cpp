@@ -71,6 +71,7 @@ void RegisterWall(Engine& e, std::shared_ptr<const LevelConfig> cfg) {
     e.RegisterTemplate("Wall", [cfg](GameObject& o) {
         o.tag = "Wall";
         BlockyModel& m = AddModel(o, cfg->wall);
+        m.isStatic = true;  // walls never move: the renderer keeps their boxes and shadows
         const float shade = CellShade(o.transform().localPosition, cfg->wallVariation);
         m.tint = glm::vec4(shade, shade, shade, 1.0f);
         Collider::AddBox(o, 1.0f, 1.0f);
@@ -116,7 +117,7 @@ void RegisterObstacleTemplate(Engine& e, std::shared_ptr<const LevelConfig> cfg,
     const ObstacleData& d = cfg->obstacles[index];
     e.RegisterTemplate(d.templateName, [cfg, &d](GameObject& o) {
         o.tag = "Obstacle";
-        AddModel(o, d.model);
+        AddModel(o, d.model).isStatic = true;
         Collider::AddBox(o, float(d.length), float(d.width));
         AddObstacle(o, d.length, d.width);
     });
@@ -139,6 +140,7 @@ GameObject& CreateRandomLevelParent(Engine& e, const LevelConfig& c, GameObject*
                                        float(g.topLeftZ) - 1.0f + float(g.rows) * 0.5f};
     BlockyModel& m = floor.AddComponent<BlockyModel>();
     m.castsShadow = false;
+    m.isStatic = true;
     m.AddBox({float(g.cols), 0.1f, float(g.rows)}, {0.0f, -1.05f, 0.0f}, c.randomFloor);
     floor.SetParent(&root, true);
     dump = &e.CreateObject("LevelObjects");

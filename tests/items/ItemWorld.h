@@ -56,7 +56,7 @@ public:
     // This peer's player at a position, facing +Z (the real template through the session).
     GameObject& SpawnPlayer(glm::vec3 at = glm::vec3(0.0f));
     // A target enemy (the host's entity) standing at a position.
-    GameObject& SpawnEnemy(glm::vec3 at, EnemySpec spec = {});
+    GameObject& SpawnEnemy(glm::vec3 at, EnemySpec traits = {});
     // A solid box (a wall) of size x by z at a position.
     GameObject& Wall(glm::vec3 at, glm::vec2 size = {1.0f, 1.0f});
 

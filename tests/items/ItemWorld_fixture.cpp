@@ -128,15 +128,15 @@ GameObject& ItemWorld::SpawnPlayer(glm::vec3 at) {
     return *p;
 }
 
-GameObject& ItemWorld::SpawnEnemy(glm::vec3 at, EnemySpec spec) {
+GameObject& ItemWorld::SpawnEnemy(glm::vec3 at, EnemySpec traits) {
     GameObject* e = net->Instantiate("TestZombie", at);
     if (!e) throw std::runtime_error("the test enemy did not build");
     EnemyHealth& h = *e->GetComponent<EnemyHealth>();
-    h.spawnHealth = spec.health;
-    h.isMegaZombie = spec.mega;
-    h.scoreValue = spec.score;
-    h.moneyValue = spec.money;
-    h.state().SetEnemyHealth(spec.health);  // attach already set the template's health
+    h.spawnHealth = traits.health;
+    h.isMegaZombie = traits.mega;
+    h.scoreValue = traits.score;
+    h.moneyValue = traits.money;
+    h.state().SetEnemyHealth(traits.health);  // attach already set the template's health
     return *e;
 }
 

@@ -22,18 +22,6 @@ int HexDigit(char c) {
 }
 }  // namespace
 
-glm::vec3 ReadDataVec3(const DataTable& t, std::string_view key) {
-    const std::vector<float> v = t.Floats(key);
-    if (v.size() != 3) t.Fail(key, fmt::format("expected 3 numbers, found {}", v.size()));
-    return {v[0], v[1], v[2]};
-}
-
-glm::vec2 ReadDataVec2(const DataTable& t, std::string_view key) {
-    const std::vector<float> v = t.Floats(key);
-    if (v.size() != 2) t.Fail(key, fmt::format("expected 2 numbers, found {}", v.size()));
-    return {v[0], v[1]};
-}
-
 glm::vec4 ReadDataColour(const DataTable& t, std::string_view key) {
     const std::string text = t.String(key);
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
@@ -52,10 +40,10 @@ BoxList ReadBoxes(const DataTable& t, std::string_view key) {
     BoxList out;
     for (const DataTable& box : t.Tables(key)) {
         BoxData b;
-        b.size = ReadDataVec3(box, "size");
+        b.size = box.Vec3("size");
         if (b.size.x <= 0.0f || b.size.y <= 0.0f || b.size.z <= 0.0f)
             box.Fail("size", "every side must be above 0");
-        b.at = ReadDataVec3(box, "at");
+        b.at = box.Vec3("at");
         b.colour = ReadDataColour(box, "colour");
         b.emissive = box.Float("emissive", 0.0f);
         out.push_back(b);

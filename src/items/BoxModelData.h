@@ -20,8 +20,6 @@ struct BoxData {
 };
 using BoxList = std::vector<BoxData>;
 
-glm::vec3 ReadDataVec3(const DataTable& t, std::string_view key);
-glm::vec2 ReadDataVec2(const DataTable& t, std::string_view key);
 // "#rrggbb" or "#rrggbbaa", as seen on screen, converted to linear light.
 glm::vec4 ReadDataColour(const DataTable& t, std::string_view key);
 // At least one box, every side above 0.

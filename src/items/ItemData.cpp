@@ -8,32 +8,20 @@
 namespace quarrow {
 namespace {
 
-float Positive(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v > 0.0f)) t.Fail(key, "must be above 0");
-    return v;
-}
-
-float NonNegative(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v >= 0.0f)) t.Fail(key, "must be 0 or more");
-    return v;
-}
-
 glm::vec2 Delay(const DataTable& t) {
-    const glm::vec2 d = ReadDataVec2(t, "delay");
+    const glm::vec2 d = t.Vec2("delay");
     if (d.x < 0.0f || d.y < d.x) t.Fail("delay", "expected [min, max] with 0 <= min <= max");
     return d;
 }
 
 BarricadeData ReadBarricade(const DataTable& t) {
     BarricadeData b;
-    b.health = Positive(t, "health");
-    b.gracePeriod = NonNegative(t, "grace_period");
+    b.health = t.PositiveFloat("health");
+    b.gracePeriod = t.NonNegativeFloat("grace_period");
     b.eightDirections = t.Floats("eight_directions");
     for (float d : b.eightDirections)
         if (!(d >= 0.0f && d < 360.0f)) t.Fail("eight_directions", "headings are in [0, 360)");
-    b.size = ReadDataVec2(t, "size");
+    b.size = t.Vec2("size");
     if (b.size.x <= 0.0f || b.size.y <= 0.0f) t.Fail("size", "both sides must be above 0");
     b.model = ReadBoxes(t, "model");
     return b;
@@ -41,14 +29,14 @@ BarricadeData ReadBarricade(const DataTable& t) {
 
 SentryGunData ReadSentryGun(const DataTable& t) {
     SentryGunData s;
-    s.health = Positive(t, "health");
-    s.gracePeriod = NonNegative(t, "grace_period");
+    s.health = t.PositiveFloat("health");
+    s.gracePeriod = t.NonNegativeFloat("grace_period");
     s.scanSpeed = t.Float("scan_speed");
-    s.range = Positive(t, "range");
-    s.initialTimeBetweenShots = NonNegative(t, "initial_time_between_shots");
-    s.roundChangeShotDelayIncrease = NonNegative(t, "round_change_shot_delay_increase");
-    s.damage = NonNegative(t, "damage");
-    s.bodyRadius = Positive(t, "body_radius");
+    s.range = t.PositiveFloat("range");
+    s.initialTimeBetweenShots = t.NonNegativeFloat("initial_time_between_shots");
+    s.roundChangeShotDelayIncrease = t.NonNegativeFloat("round_change_shot_delay_increase");
+    s.damage = t.NonNegativeFloat("damage");
+    s.bodyRadius = t.PositiveFloat("body_radius");
     s.pivotHeight = t.Float("pivot_height");
     s.base = ReadBoxes(t, "base");
     s.top = ReadBoxes(t, "top");
@@ -59,18 +47,18 @@ SentryGunData ReadSentryGun(const DataTable& t) {
 ExplosiveData ReadExplosive(const DataTable& t, bool booked) {
     ExplosiveData e;
     if (booked) e.weapon = t.String("weapon");
-    e.damage = NonNegative(t, "damage");
-    e.radius = Positive(t, "radius");
-    e.friendlyDamage = NonNegative(t, "friendly_damage");
-    e.explosionForce = NonNegative(t, "explosion_force");
+    e.damage = t.NonNegativeFloat("damage");
+    e.radius = t.PositiveFloat("radius");
+    e.friendlyDamage = t.NonNegativeFloat("friendly_damage");
+    e.explosionForce = t.NonNegativeFloat("explosion_force");
     e.bonus = t.String("bonus", "");
     return e;
 }
 
 // A thrown one: a body that slides and slows.
 void ReadBody(const DataTable& t, ExplosiveData& e) {
-    e.bodyRadius = Positive(t, "body_radius");
-    e.damping = t.Has("damping") ? NonNegative(t, "damping") : 0.0f;
+    e.bodyRadius = t.PositiveFloat("body_radius");
+    e.damping = t.Has("damping") ? t.NonNegativeFloat("damping") : 0.0f;
     e.model = ReadBoxes(t, "model");
 }
 
@@ -84,8 +72,8 @@ ExplosiveData ReadGrenade(const DataTable& t, bool booked) {
 
 ExplosiveData ReadMine(const DataTable& t) {
     ExplosiveData e = ReadExplosive(t, true);
-    e.delay = {NonNegative(t, "delay"), 0.0f};
-    e.triggerRadius = Positive(t, "trigger_radius");
+    e.delay = {t.NonNegativeFloat("delay"), 0.0f};
+    e.triggerRadius = t.PositiveFloat("trigger_radius");
     e.safeModel = ReadBoxes(t, "safe_model");
     e.activeModel = ReadBoxes(t, "active_model");
     return e;
@@ -93,9 +81,9 @@ ExplosiveData ReadMine(const DataTable& t) {
 
 WeaponStoreData ReadWeaponStore(const DataTable& t) {
     WeaponStoreData w;
-    w.bounceGrowth = NonNegative(t, "bounce_growth");
+    w.bounceGrowth = t.NonNegativeFloat("bounce_growth");
     if (w.bounceGrowth >= 1.0f) t.Fail("bounce_growth", "must be below 1 (a fraction of the size)");
-    w.bounceSpeed = ReadDataVec3(t, "bounce_speed");
+    w.bounceSpeed = t.Vec3("bounce_speed");
     w.modelSpinSpeed = t.Float("model_spin_speed");
     return w;
 }
@@ -115,7 +103,7 @@ ItemsData LoadItemsData(const std::filesystem::path& file) {
     d.mine = ReadMine(root.Table("Mine"));
     const DataTable bonus = root.Table("Bonus_Grenade");
     d.bonusGrenade = ReadGrenade(bonus, false);
-    d.bonusGrenade.scatter = NonNegative(bonus, "scatter");
+    d.bonusGrenade.scatter = bonus.NonNegativeFloat("scatter");
     d.weaponStore = ReadWeaponStore(root.Table("WeaponStore"));
     return d;
 }

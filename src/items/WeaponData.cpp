@@ -17,18 +17,6 @@ bool IsWeaponName(std::string_view name) {
            std::end(kWeaponNames);
 }
 
-float NonNegative(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v >= 0.0f)) t.Fail(key, "must be 0 or more");
-    return v;
-}
-
-float Positive(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v > 0.0f)) t.Fail(key, "must be above 0");
-    return v;
-}
-
 int NonNegativeInt(const DataTable& t, std::string_view key) {
     const int v = t.Int(key);
     if (v < 0) t.Fail(key, "must be 0 or more");
@@ -51,16 +39,16 @@ WeaponEntryData ReadWeapon(const DataTable& t) {
     w.name = t.String("name");
     if (!IsWeaponName(w.name))
         t.Fail("name", fmt::format("\"{}\" is not one of the twelve weapon names", w.name));
-    w.damage = NonNegative(t, "damage");
-    w.rateOfFire = Positive(t, "rate");
-    w.range = NonNegative(t, "range");
+    w.damage = t.NonNegativeFloat("damage");
+    w.rateOfFire = t.PositiveFloat("rate");
+    w.range = t.NonNegativeFloat("range");
     w.ammo = NonNegativeInt(t, "ammo");
     w.unlocked = t.Bool("unlocked");
     w.upgradable = t.Bool("upgradable");
     w.muzzleFlash = ReadEffect(t, "flash");
     w.bulletTrail = ReadEffect(t, "trail");
     out.model = ReadBoxes(t, "model");
-    if (t.Has("muzzle")) out.muzzle = ReadDataVec3(t, "muzzle");
+    if (t.Has("muzzle")) out.muzzle = t.Vec3("muzzle");
     return out;
 }
 
@@ -98,26 +86,26 @@ void ReadPrices(const DataTable& root, WeaponsData& out) {
 }
 
 void ReadShooting(const DataTable& t, ShootingData& s) {
-    s.friendlyFireReduction = Positive(t, "friendly_fire_reduction");
-    s.shotgunFriendlyFireReduction = Positive(t, "shotgun_friendly_fire_reduction");
+    s.friendlyFireReduction = t.PositiveFloat("friendly_fire_reduction");
+    s.shotgunFriendlyFireReduction = t.PositiveFloat("shotgun_friendly_fire_reduction");
     s.numShotgunProjectiles = NonNegativeInt(t, "shotgun_projectiles");
-    s.shotgunSpread = NonNegative(t, "shotgun_spread");
-    s.rocketSpeed = Positive(t, "rocket_speed");
-    s.grenadeThrowForce = NonNegative(t, "grenade_throw_force");
-    s.launchedGrenadeThrowForce = NonNegative(t, "launched_grenade_throw_force");
-    s.grenadeThrowPoint = ReadDataVec3(t, "grenade_throw_point");
-    s.weaponHolder = ReadDataVec3(t, "weapon_holder");
+    s.shotgunSpread = t.NonNegativeFloat("shotgun_spread");
+    s.rocketSpeed = t.PositiveFloat("rocket_speed");
+    s.grenadeThrowForce = t.NonNegativeFloat("grenade_throw_force");
+    s.launchedGrenadeThrowForce = t.NonNegativeFloat("launched_grenade_throw_force");
+    s.grenadeThrowPoint = t.Vec3("grenade_throw_point");
+    s.weaponHolder = t.Vec3("weapon_holder");
 }
 
 AmmoRange ReadRange(const DataTable& t, std::string_view key) {
-    const glm::vec2 v = ReadDataVec2(t, key);
+    const glm::vec2 v = t.Vec2(key);
     if (v.x < 0.0f || v.y < v.x) t.Fail(key, "expected [min, max] with 0 <= min <= max");
     return {v.x, v.y};
 }
 
 void ReadPowerUps(const DataTable& t, PowerUpData& p) {
-    p.percentDamageIncrease = Positive(t, "percent_damage_increase");
-    p.percentRateFireIncrease = Positive(t, "percent_rate_fire_increase");
+    p.percentDamageIncrease = t.PositiveFloat("percent_damage_increase");
+    p.percentRateFireIncrease = t.PositiveFloat("percent_rate_fire_increase");
     p.numTriesBeforeDefaultPistol = NonNegativeInt(t, "num_tries_before_default_pistol");
     p.maxHealthUpgrade = NonNegativeInt(t, "max_health_upgrade");
     p.maximumHealthAllowed = NonNegativeInt(t, "maximum_health_allowed");

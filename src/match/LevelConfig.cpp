@@ -34,20 +34,14 @@ glm::vec4 ParseHex(std::string_view text, bool& ok) {
     return out;
 }
 
-glm::vec3 ReadVec3(const DataTable& t, std::string_view key) {
-    const std::vector<float> v = t.Floats(key);
-    if (v.size() != 3) t.Fail(key, fmt::format("expected 3 numbers, found {}", v.size()));
-    return {v[0], v[1], v[2]};
-}
-
 ModelData ReadModel(const DataTable& t, std::string_view key) {
     ModelData out;
     for (const DataTable& box : t.Tables(key)) {
         ModelBoxData b;
-        b.size = ReadVec3(box, "size");
+        b.size = box.Vec3("size");
         if (b.size.x <= 0.0f || b.size.y <= 0.0f || b.size.z <= 0.0f)
             box.Fail("size", "every side must be above 0");
-        b.at = ReadVec3(box, "at");
+        b.at = box.Vec3("at");
         b.colour = ReadColour(box, "colour");
         b.emissive = box.Float("emissive", 0.0f);
         b.accent = box.Float("accent", 0.0f);
@@ -203,7 +197,7 @@ LevelConfig LoadLevelConfig(const std::filesystem::path& file) {
     c.store.counter = store.Float("counter");
     if (c.store.counter <= 0.0f || c.store.area < c.store.counter)
         store.Fail("area", "the buying area must be at least as large as the counter");
-    c.store.goodsAt = ReadVec3(store, "goods_at");
+    c.store.goodsAt = store.Vec3("goods_at");
     c.store.goodsScale = store.Float("goods_scale", 1.0f);
     if (!(c.store.goodsScale > 0.0f)) store.Fail("goods_scale", "must be above 0");
     c.store.kiosk = ReadModel(store, "kiosk");

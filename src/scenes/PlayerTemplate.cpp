@@ -96,30 +96,6 @@ PlayerAssets* Assets(Engine& engine) {
     return engine.Get<PlayerAssets>();
 }
 
-float Positive(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v > 0.0f)) t.Fail(key, "must be greater than 0");
-    return v;
-}
-
-float NotNegative(const DataTable& t, std::string_view key) {
-    const float v = t.Float(key);
-    if (!(v >= 0.0f)) t.Fail(key, "must be 0 or more");
-    return v;
-}
-
-glm::vec3 Vec3(const DataTable& t, std::string_view key) {
-    const std::vector<float> v = t.Floats(key);
-    if (v.size() != 3) t.Fail(key, "expected three numbers: x, y, z");
-    return {v[0], v[1], v[2]};
-}
-
-glm::vec2 Vec2(const DataTable& t, std::string_view key) {
-    const std::vector<float> v = t.Floats(key);
-    if (v.size() != 2) t.Fail(key, "expected two numbers");
-    return {v[0], v[1]};
-}
-
 glm::vec4 Colour(const DataTable& t, std::string_view key) {
     const auto c = ParseColour(t.String(key));
     if (!c) t.Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
@@ -136,8 +112,8 @@ glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
 LightLook LoadLight(const DataTable& t) {
     LightLook l;
     l.colour = glm::vec3(Colour(t, "colour"));
-    l.intensity = NotNegative(t, "intensity");
-    l.range = Positive(t, "range");
+    l.intensity = t.NonNegativeFloat("intensity");
+    l.range = t.PositiveFloat("range");
     l.spotAngle = t.Float("spotAngle", l.spotAngle);
     l.innerSpotAngle = t.Float("innerSpotAngle", l.innerSpotAngle);
     return l;
@@ -145,8 +121,8 @@ LightLook LoadLight(const DataTable& t) {
 
 BarLook LoadBar(const DataTable& t, float maxValue) {
     BarLook b;
-    b.size = Vec2(t, "size");
-    b.screenOffset = Vec2(t, "offset");
+    b.size = t.Vec2("size");
+    b.screenOffset = t.Vec2("offset");
     b.fillColour = ScreenColour(t, "fill");
     b.backColour = ScreenColour(t, "back");
     b.maxValue = maxValue;
@@ -155,36 +131,36 @@ BarLook LoadBar(const DataTable& t, float maxValue) {
 
 void LoadBody(const DataTable& t, PlayerData& d) {
     d.heightOffset = t.Float("height_offset");
-    d.scale = Positive(t, "scale");
-    d.colliderRadius = Positive(t, "collider_radius");
-    d.mass = Positive(t, "mass");
-    d.weaponHolder = Vec3(t, "weapon_holder");
-    d.flashlightAt = Vec3(t, "flashlight");
-    d.overheadAt = Vec3(t, "overhead_light");
+    d.scale = t.PositiveFloat("scale");
+    d.colliderRadius = t.PositiveFloat("collider_radius");
+    d.mass = t.PositiveFloat("mass");
+    d.weaponHolder = t.Vec3("weapon_holder");
+    d.flashlightAt = t.Vec3("flashlight");
+    d.overheadAt = t.Vec3("overhead_light");
 }
 
 void LoadHealth(const DataTable& t, HealthValues& h) {
     h.sliderYOffset = t.Float("sliderYOffset");
     h.bloodPoolYPos = t.Float("bloodPoolYPos");
-    h.maxShieldHealth = Positive(t, "maxShieldHealth");
-    h.initialHealth = Positive(t, "initialHealth");
-    h.initialHealingDelay = NotNegative(t, "initialHealingDelay");
-    h.healingDelay = NotNegative(t, "healingDelay");
-    h.healingAmount = NotNegative(t, "healingAmount");
-    h.gracePeriod = NotNegative(t, "gracePeriod");
-    h.respawnTime = NotNegative(t, "respawnTime");
-    h.respawnInvulnerabilityTime = NotNegative(t, "respawnInvulnerabilityTime");
+    h.maxShieldHealth = t.PositiveFloat("maxShieldHealth");
+    h.initialHealth = t.PositiveFloat("initialHealth");
+    h.initialHealingDelay = t.NonNegativeFloat("initialHealingDelay");
+    h.healingDelay = t.NonNegativeFloat("healingDelay");
+    h.healingAmount = t.NonNegativeFloat("healingAmount");
+    h.gracePeriod = t.NonNegativeFloat("gracePeriod");
+    h.respawnTime = t.NonNegativeFloat("respawnTime");
+    h.respawnInvulnerabilityTime = t.NonNegativeFloat("respawnInvulnerabilityTime");
     h.rewardAdMoney = t.Int("rewardAdMoney");
 }
 
 void LoadSliders(const DataTable& t, PlayerData& d) {
     SliderValues& s = d.sliders;
-    s.defaultScale = Vec3(t, "defaultScale");
-    s.weaponInfoTextPosition = Vec3(t, "weaponInfoTextPosition");
+    s.defaultScale = t.Vec3("defaultScale");
+    s.weaponInfoTextPosition = t.Vec3("weaponInfoTextPosition");
     s.health = LoadBar(t.Table("health"), d.health.initialHealth);
     s.shield = LoadBar(t.Table("shield"), d.health.maxShieldHealth);
     const DataTable label = t.Table("label");
-    s.label.fontSize = Positive(label, "fontSize");
+    s.label.fontSize = label.PositiveFloat("fontSize");
     s.label.colour = ScreenColour(label, "colour");
     const std::vector<std::string> colours = t.Strings("textColor");
     if (colours.empty()) t.Fail("textColor", "needs a colour for weapon level 1 at least");
@@ -214,13 +190,13 @@ std::shared_ptr<const PlayerData> LoadPlayerData() {
     LoadBody(root.Table("Body"), *d);
     const DataTable m = root.Table("PlayerMovement");
     d->deathYPosition = m.Float("deathYPosition");
-    d->movementReductionLMG = Positive(m, "movementReductionLMG");
-    d->knifeAttackLength = Positive(m, "knifeAttackLength");
-    d->joystickSensitivity = NotNegative(m, "joystickSensitivity");
+    d->movementReductionLMG = m.PositiveFloat("movementReductionLMG");
+    d->knifeAttackLength = m.PositiveFloat("knifeAttackLength");
+    d->joystickSensitivity = m.NonNegativeFloat("joystickSensitivity");
     const DataTable clips = root.Table("Clips");
-    d->clips.walkCycle = Positive(clips, "walkCycle");
-    d->clips.idleCycle = Positive(clips, "idleCycle");
-    d->clips.deathLength = Positive(clips, "deathLength");
+    d->clips.walkCycle = clips.PositiveFloat("walkCycle");
+    d->clips.idleCycle = clips.PositiveFloat("idleCycle");
+    d->clips.deathLength = clips.PositiveFloat("deathLength");
     d->clips.knifeAttackLength = d->knifeAttackLength;
     LoadHealth(root.Table("PlayerHealth"), d->health);
     d->playerScoreValue = root.Table("PlayerScore").Int("playerScoreValue");

@@ -81,7 +81,9 @@ TEST(PlayerScore, GameOverTurnsMoneyIntoScoreAndRecordsOnlyNewBests) {
         EXPECT_EQ(b.State().Money(), 0);
         EXPECT_EQ(s.GetInt("highestScore"), 235);
         EXPECT_EQ(achievements.size(), stored == 235 ? 0u : 1u);
-        if (stored == 234) EXPECT_EQ(achievements[0], "New highscore: 235");
+        if (stored == 234) {
+            EXPECT_EQ(achievements[0], "New highscore: 235");
+        }
         EXPECT_EQ(s.GetInt("highestKills"), 4);
         EXPECT_EQ(s.GetInt("totalScore"), 1235);
     }

@@ -15,13 +15,20 @@ std::string Join(const std::string& path, std::string_view key) {
 }
 const char* KindName(toml::value_t t) {
     switch (t) {
-        case toml::value_t::boolean: return "true/false";
-        case toml::value_t::integer: return "an integer";
-        case toml::value_t::floating: return "a number";
-        case toml::value_t::string: return "a text";
-        case toml::value_t::array: return "an array";
-        case toml::value_t::table: return "a table";
-        default: return "a date or time";
+        case toml::value_t::boolean:
+            return "true/false";
+        case toml::value_t::integer:
+            return "an integer";
+        case toml::value_t::floating:
+            return "a number";
+        case toml::value_t::string:
+            return "a text";
+        case toml::value_t::array:
+            return "an array";
+        case toml::value_t::table:
+            return "a table";
+        default:
+            return "a date or time";
     }
 }
 }  // namespace
@@ -56,7 +63,8 @@ float DataTable::Float(std::string_view key, float fallback) const {
 
 int DataTable::Int(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_integer()) Fail(key, fmt::format("expected an integer, found {}", KindName(v.type())));
+    if (!v.is_integer())
+        Fail(key, fmt::format("expected an integer, found {}", KindName(v.type())));
     const auto i = v.as_integer();
     if (i < INT32_MIN || i > INT32_MAX) Fail(key, "is out of the 32-bit range");
     return int(i);
@@ -67,7 +75,8 @@ int DataTable::Int(std::string_view key, int fallback) const {
 
 bool DataTable::Bool(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_boolean()) Fail(key, fmt::format("expected true or false, found {}", KindName(v.type())));
+    if (!v.is_boolean())
+        Fail(key, fmt::format("expected true or false, found {}", KindName(v.type())));
     return v.as_boolean();
 }
 bool DataTable::Bool(std::string_view key, bool fallback) const {
@@ -85,19 +94,48 @@ std::string DataTable::String(std::string_view key, std::string_view fallback) c
 
 std::vector<float> DataTable::Floats(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_array()) Fail(key, fmt::format("expected an array of numbers, found {}", KindName(v.type())));
+    if (!v.is_array())
+        Fail(key, fmt::format("expected an array of numbers, found {}", KindName(v.type())));
     std::vector<float> out;
     for (const toml::value& e : v.as_array()) {
-        if (e.is_floating()) out.push_back(float(e.as_floating()));
-        else if (e.is_integer()) out.push_back(float(e.as_integer()));
-        else Fail(key, fmt::format("element {} is not a number", out.size()));
+        if (e.is_floating())
+            out.push_back(float(e.as_floating()));
+        else if (e.is_integer())
+            out.push_back(float(e.as_integer()));
+        else
+            Fail(key, fmt::format("element {} is not a number", out.size()));
     }
     return out;
 }
 
+float DataTable::PositiveFloat(std::string_view key) const {
+    const float v = Float(key);
+    if (!(v > 0.0f)) Fail(key, "must be above 0");
+    return v;
+}
+
+float DataTable::NonNegativeFloat(std::string_view key) const {
+    const float v = Float(key);
+    if (!(v >= 0.0f)) Fail(key, "must be 0 or more");
+    return v;
+}
+
+glm::vec2 DataTable::Vec2(std::string_view key) const {
+    const std::vector<float> v = Floats(key);
+    if (v.size() != 2) Fail(key, fmt::format("expected 2 numbers, found {}", v.size()));
+    return {v[0], v[1]};
+}
+
+glm::vec3 DataTable::Vec3(std::string_view key) const {
+    const std::vector<float> v = Floats(key);
+    if (v.size() != 3) Fail(key, fmt::format("expected 3 numbers, found {}", v.size()));
+    return {v[0], v[1], v[2]};
+}
+
 std::vector<int> DataTable::Ints(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_array()) Fail(key, fmt::format("expected an array of integers, found {}", KindName(v.type())));
+    if (!v.is_array())
+        Fail(key, fmt::format("expected an array of integers, found {}", KindName(v.type())));
     std::vector<int> out;
     for (const toml::value& e : v.as_array()) {
         if (!e.is_integer()) Fail(key, fmt::format("element {} is not an integer", out.size()));
@@ -108,7 +146,8 @@ std::vector<int> DataTable::Ints(std::string_view key) const {
 
 std::vector<std::string> DataTable::Strings(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_array()) Fail(key, fmt::format("expected an array of texts, found {}", KindName(v.type())));
+    if (!v.is_array())
+        Fail(key, fmt::format("expected an array of texts, found {}", KindName(v.type())));
     std::vector<std::string> out;
     for (const toml::value& e : v.as_array()) {
         if (!e.is_string()) Fail(key, fmt::format("element {} is not a text", out.size()));
@@ -125,7 +164,8 @@ DataTable DataTable::Table(std::string_view key) const {
 
 std::vector<DataTable> DataTable::Tables(std::string_view key) const {
     const toml::value& v = At(key);
-    if (!v.is_array()) Fail(key, fmt::format("expected an array of tables, found {}", KindName(v.type())));
+    if (!v.is_array())
+        Fail(key, fmt::format("expected an array of tables, found {}", KindName(v.type())));
     std::vector<DataTable> out;
     for (const toml::value& e : v.as_array()) {
         if (!e.is_table()) Fail(key, fmt::format("element {} is not a table", out.size()));
@@ -160,6 +200,8 @@ std::filesystem::path DataDir() {
     return QUARROW_DATA_DIR;
 }
 
-std::filesystem::path DataPath(std::string_view relative) { return DataDir() / relative; }
+std::filesystem::path DataPath(std::string_view relative) {
+    return DataDir() / relative;
+}
 
 }  // namespace quarrow

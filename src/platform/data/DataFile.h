@@ -4,6 +4,7 @@
 //
 //   DataFile f = DataFile::Load(DataPath("enemies.toml"));
 //   float speed = f.root().Table("Zombie").Float("speed");
+#include <glm/glm.hpp>
 #include <toml.hpp>
 
 #include <filesystem>
@@ -32,6 +33,11 @@ public:
     std::string String(std::string_view key) const;
     std::string String(std::string_view key, std::string_view fallback) const;
     std::vector<float> Floats(std::string_view key) const;
+    // Checked readers shared by every data file.
+    float PositiveFloat(std::string_view key) const;     // > 0
+    float NonNegativeFloat(std::string_view key) const;  // >= 0
+    glm::vec2 Vec2(std::string_view key) const;          // [x, y]
+    glm::vec3 Vec3(std::string_view key) const;          // [x, y, z]
     std::vector<int> Ints(std::string_view key) const;
     std::vector<std::string> Strings(std::string_view key) const;
     DataTable Table(std::string_view key) const;

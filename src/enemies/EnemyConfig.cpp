@@ -71,13 +71,13 @@ EnemyKindData ReadKind(const DataTable& root, std::string_view name, bool mega) 
     k.walkCycle = Above(t, "walkCycle", 0.0f);
     ZombieLook& l = k.look;
     l.scale = Above(t, "scale", 0.0f);
-    l.skin = ReadColour(t, "skin");
-    l.shirt = ReadColour(t, "shirt");
-    l.trousers = ReadColour(t, "trousers");
-    l.hair = ReadColour(t, "hair");
-    l.shoes = ReadColour(t, "shoes");
-    l.eyes = ReadColour(t, "eyes");
-    l.wound = ReadColour(t, "wound");
+    l.skin = t.Colour("skin");
+    l.shirt = t.Colour("shirt");
+    l.trousers = t.Colour("trousers");
+    l.hair = t.Colour("hair");
+    l.shoes = t.Colour("shoes");
+    l.eyes = t.Colour("eyes");
+    l.wound = t.Colour("wound");
     return k;
 }
 
@@ -114,7 +114,7 @@ PowerupData ReadPowerups(const DataTable& t) {
     p.modelScale = Above(t, "modelScale", 0.0f);
     const DataTable colours = t.Table("colours");
     for (std::size_t i = 0; i < kPowerupTemplates.size(); ++i)
-        p.colours[i] = ReadColour(colours, kPowerupTemplates[i]);
+        p.colours[i] = colours.Colour(kPowerupTemplates[i]);
     return p;
 }
 
@@ -124,7 +124,7 @@ BloodPoolData ReadBloodPool(const DataTable& t) {
     if (size.size() != 2 || !(size[0] > 0.0f) || !(size[1] > 0.0f))
         t.Fail("size", "expected [along X, along Z], both above 0");
     b.size = {size[0], size[1]};
-    b.colour = ReadColour(t, "colour");
+    b.colour = t.Colour("colour");
     b.colour.a = std::clamp(t.Float("alpha"), 0.0f, 1.0f);
     return b;
 }

@@ -20,8 +20,6 @@ struct BoxData {
 };
 using BoxList = std::vector<BoxData>;
 
-// "#rrggbb" or "#rrggbbaa", as seen on screen, converted to linear light.
-glm::vec4 ReadDataColour(const DataTable& t, std::string_view key);
 // At least one box, every side above 0.
 BoxList ReadBoxes(const DataTable& t, std::string_view key);
 

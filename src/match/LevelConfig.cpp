@@ -2,37 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <set>
 
 #include "platform/data/DataFile.h"
 
 namespace quarrow {
 namespace {
-
-float Linear(float srgb) {
-    return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
-}
-
-glm::vec4 ParseHex(std::string_view text, bool& ok) {
-    ok = (text.size() == 7 || text.size() == 9) && text[0] == '#';
-    glm::vec4 out{1.0f};
-    for (std::size_t i = 1; ok && i < text.size(); i += 2) {
-        unsigned value = 0;
-        for (std::size_t k = i; k < i + 2; ++k) {
-            const char ch = text[k];
-            const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
-                              : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                              : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                       : -1;
-            if (digit < 0) ok = false;
-            value = value * 16 + unsigned(std::max(digit, 0));
-        }
-        out[int(i / 2)] = float(value) / 255.0f;
-    }
-    for (int c = 0; c < 3; ++c) out[c] = Linear(out[c]);
-    return out;
-}
 
 ModelData ReadModel(const DataTable& t, std::string_view key) {
     ModelData out;
@@ -42,7 +17,7 @@ ModelData ReadModel(const DataTable& t, std::string_view key) {
         if (b.size.x <= 0.0f || b.size.y <= 0.0f || b.size.z <= 0.0f)
             box.Fail("size", "every side must be above 0");
         b.at = box.Vec3("at");
-        b.colour = ReadColour(box, "colour");
+        b.colour = box.Colour("colour");
         b.emissive = box.Float("emissive", 0.0f);
         b.accent = box.Float("accent", 0.0f);
         out.push_back(b);
@@ -101,7 +76,7 @@ void ReadStores(const DataTable& root, LevelConfig& out) {
             s.Fail("tag", "must be \"WeaponStore\" or \"AmmoStore\"");
         if (k.tag == "WeaponStore" && k.weaponName.empty())
             s.Fail("weapon", "a weapon store must name the weapon it sells");
-        k.accent = ReadColour(s, "accent");
+        k.accent = s.Colour("accent");
         k.goods = ReadModel(s, "goods");
         out.stores.push_back(std::move(k));
     }
@@ -132,7 +107,7 @@ std::map<std::string, LegendEntry> Placeable(const LevelConfig& c) {
 }
 
 void ReadMaps(const DataTable& maps, const std::filesystem::path& dataDir, LevelConfig& out) {
-    out.randomFloor = ReadColour(maps, "random_floor");
+    out.randomFloor = maps.Colour("random_floor");
     const DataTable legend = maps.Table("legend");
     const auto placeable = Placeable(out);
     for (const std::string& key : legend.Keys()) {
@@ -162,20 +137,13 @@ void ReadMaps(const DataTable& maps, const std::filesystem::path& dataDir, Level
         if (e.name.empty() || !names.insert(e.name).second)
             m.Fail("name", "a map needs a name of its own");
         e.file = dataDir / m.String("file");
-        e.floor = ReadColour(m, "floor");
-        e.wallTint = m.Has("wall_tint") ? ReadColour(m, "wall_tint") : glm::vec4(1.0f);
+        e.floor = m.Colour("floor");
+        e.wallTint = m.Has("wall_tint") ? m.Colour("wall_tint") : glm::vec4(1.0f);
         out.maps.push_back(std::move(e));
     }
 }
 
 }  // namespace
-
-glm::vec4 ReadColour(const DataTable& table, std::string_view key) {
-    bool ok = false;
-    const glm::vec4 c = ParseHex(table.String(key), ok);
-    if (!ok) table.Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    return c;
-}
 
 std::vector<std::string> LevelConfig::LevelObjects() const {
     std::vector<std::string> out = {"", "Wall", "Spawner"};

@@ -85,7 +85,4 @@ struct LevelConfig {
 
 LevelConfig LoadLevelConfig(const std::filesystem::path& file);
 
-// "#rrggbb" or "#rrggbbaa" (sRGB) as linear RGBA; throws DataError through table on bad text.
-glm::vec4 ReadColour(const DataTable& table, std::string_view key);
-
 }  // namespace quarrow

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace quarrow {
@@ -10,6 +11,17 @@ std::string Location(const toml::value& v) {
     const toml::source_location loc = v.location();
     return fmt::format("{}:{}", loc.file_name(), loc.line());
 }
+float Linear(float srgb) {
+    return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 std::string Join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
@@ -130,6 +142,20 @@ glm::vec3 DataTable::Vec3(std::string_view key) const {
     const std::vector<float> v = Floats(key);
     if (v.size() != 3) Fail(key, fmt::format("expected 3 numbers, found {}", v.size()));
     return {v[0], v[1], v[2]};
+}
+
+glm::vec4 DataTable::Colour(std::string_view key) const {
+    const std::string text = String(key);
+    const auto bad = [&] { Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\""); };
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') bad();
+    glm::vec4 out{1.0f};
+    for (std::size_t i = 1; i < text.size(); i += 2) {
+        const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) bad();
+        out[int(i / 2)] = float(hi * 16 + lo) / 255.0f;
+    }
+    for (int c = 0; c < 3; ++c) out[c] = Linear(out[c]);
+    return out;
 }
 
 std::vector<int> DataTable::Ints(std::string_view key) const {

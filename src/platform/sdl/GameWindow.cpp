@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
@@ -21,6 +22,7 @@
 #include "platform/sdl/SdlMixerOutput.h"
 #include "platform/sdl/Window.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/settings/SqliteSettingsStore.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
@@ -71,8 +73,11 @@ struct Session {
     Clock::time_point lastFrame = Clock::now();
     Clock::time_point sizeChanged{};
     bool sizeDirty = false;
+    bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
+    int screenshotsTaken = 0;
 
     bool Frame();
+    void TakeScreenshot();
     void PollEvents();
     void DrawInterface();
     void AfterPresent();
@@ -97,6 +102,10 @@ void Session::PollEvents() {
                 sizeDirty = true;
                 sizeChanged = Clock::now() - std::chrono::seconds(1);
                 continue;  // the window's key, not the game's
+            }
+            if (e.key.keysym.sym == SDLK_F12) {
+                screenshotAsked = true;
+                continue;
             }
         }
         input->Handle(e, window->size(), imgui->wantsMouse(), imgui->wantsText());
@@ -148,11 +157,38 @@ bool Session::Frame() {
             exitCode = kWindowScreenshotFailed;
         }
     }
+    if (screenshotAsked) TakeScreenshot();
     window->Swap();
     AfterPresent();
     RememberWindow(false);
     if (options.afterFrames > 0 && frames >= options.afterFrames) return false;
     return !loop.quit;
+}
+
+// F12: the frame goes to "screenshots" in the profile folder, named by the time and a count so
+// several in one second do not overwrite each other.
+void Session::TakeScreenshot() {
+    screenshotAsked = false;
+    const auto* store = dynamic_cast<const SqliteSettingsStore*>(&engine.settings());
+    if (!store) {
+        Log::Warningf("No profile folder for screenshots (the settings are kept in memory)");
+        return;
+    }
+    const std::filesystem::path folder = store->file().parent_path() / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const auto file = folder / ("quarrow-" + std::string(stamp) + "-" +
+                                std::to_string(++screenshotsTaken) + ".png");
+    std::string why;
+    if (SaveScreenshot(file, window->drawableSize(), &why))
+        Log::Infof("Screenshot written to {}", file.string());
+    else
+        Log::Warningf("Screenshot failed: {}", why);
 }
 
 void Session::AfterPresent() {

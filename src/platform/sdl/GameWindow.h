@@ -1,6 +1,7 @@
 #pragma once
 // Runs a world in a window: the real-time loop with input, rendering, the interface, sound and
-// the window's own keys (F11 and Alt+Enter toggle fullscreen; closing the window quits).
+// the window's own keys (F11 and Alt+Enter toggle fullscreen; F12 saves a screenshot in the profile
+// folder; closing the window quits).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

@@ -6,11 +6,17 @@
 //                                      reaches MIN_PEAK (or, with a negative MIN_PEAK, stays
 //                                      below -MIN_PEAK: silence)
 //   e2e_tool set-float DIR KEY VALUE   writes a setting into the profile DIR
+//   e2e_tool get-int DIR KEY           prints the integer stored under KEY in the profile DIR
+//                                      (fails when it was never stored)
+//   e2e_tool colour FILE X Y W H RRGGBB TOL MIN_FRACTION
+//                                      at least MIN_FRACTION of the pixels of the rectangle are
+//                                      within TOL (per channel) of the colour
 //   e2e_tool crop IN.png X Y W H ZOOM OUT.png   a magnified piece, for looking at details
 // Exit status 0 when the check holds; 1 with the reason on stderr when not.
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -138,14 +144,47 @@ int Crop(const char* file, int x0, int y0, int w, int h, int zoom, const char* o
 
 }  // namespace
 
+int GetInt(const char* dir, const char* key) {
+    auto store = quarrow::SqliteSettingsStore::Open(std::string(dir) + "/settings.db");
+    if (!store) return Fail(std::string("cannot open the settings in ") + dir);
+    if (!store->HasKey(key)) return Fail(std::string("no value stored under ") + key);
+    std::printf("%d\n", store->GetInt(key, 0));
+    return 0;
+}
+
+int Colour(const char* file, int x0, int y0, int w, int h, const char* hex, int tol,
+           double minFraction) {
+    Image img;
+    if (!Load(file, img)) return Fail(std::string("cannot read ") + file);
+    const unsigned long rgb = std::strtoul(hex, nullptr, 16);
+    const int want[3] = {int(rgb >> 16 & 255), int(rgb >> 8 & 255), int(rgb & 255)};
+    long inside = 0, matching = 0;
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, img.h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, img.w); ++x) {
+            const unsigned char* p = img.at(x, y);
+            ++inside;
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - want[c]) <= tol;
+            matching += near;
+        }
+    const double fraction = inside ? double(matching) / double(inside) : 0.0;
+    std::printf("%s: %.3f of the rectangle is near #%s\n", file, fraction, hex);
+    if (fraction < minFraction) return Fail("too little of that colour");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "screenshot" && argc == 3) return Screenshot(argv[2]);
     if (cmd == "sound" && argc == 4) return Sound(argv[2], std::atof(argv[3]));
     if (cmd == "set-float" && argc == 5) return SetFloat(argv[2], argv[3], argv[4]);
+    if (cmd == "get-int" && argc == 4) return GetInt(argv[2], argv[3]);
+    if (cmd == "colour" && argc == 10)
+        return Colour(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                      std::atoi(argv[6]), argv[7], std::atoi(argv[8]), std::atof(argv[9]));
     if (cmd == "crop" && argc == 9)
         return Crop(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                     std::atoi(argv[6]), std::atoi(argv[7]), argv[8]);
-    std::fprintf(stderr, "usage: e2e_tool screenshot|sound|set-float|crop ...\n");
+    std::fprintf(stderr, "usage: e2e_tool screenshot|sound|set-float|get-int|colour|crop ...\n");
     return 2;
 }

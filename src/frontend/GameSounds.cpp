@@ -1,5 +1,6 @@
 #include "frontend/GameSounds.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 
 namespace quarrow {
 namespace {
@@ -486,20 +488,24 @@ void SynthesizeGameSounds(SoundBank& bank) {
                 .count());
 }
 
-std::vector<Sounds> GameSoundTable(const SoundBank& bank) {
-    // Loud, frequent sounds sit lower so a firefight stays pleasant.
-    static const std::map<std::string_view, float> volumes = {
-        {"SMG", 0.55f},     {"LMG", 0.6f},       {"Pistol", 0.65f},  {"Rifle", 0.7f},
-        {"Shotgun", 0.75f}, {"Explosion", 0.9f}, {"Zombie0", 0.7f},  {"Zombie1", 0.7f},
-        {"Zombie2", 0.7f},  {"Zombie3", 0.7f},   {"Sentry0", 0.45f}, {"Sentry1", 0.45f},
-        {"Sentry2", 0.45f}, {"NoAmmo", 0.6f},    {"Buzzer", 0.5f}};
+std::vector<Sounds> GameSoundTable(const SoundBank& bank, const DataTable& volumes) {
+    const auto names = GameSoundNames();
+    for (const std::string& key : volumes.Keys())
+        if (key != "default" && std::find(names.begin(), names.end(), key) == names.end())
+            volumes.Fail(key, "is not the name of a sound");
+    const auto volume = [&](std::string_view key, float fallback) {
+        if (!volumes.Has(key)) return fallback;
+        const float v = volumes.Float(key);
+        if (!(v >= 0.0f && v <= 1.0f)) volumes.Fail(key, "expected a volume from 0 to 1");
+        return v;
+    };
+    const float fallback = volume("default", 0.8f);
     std::vector<Sounds> table;
-    for (std::string_view name : GameSoundNames()) {
+    for (std::string_view name : names) {
         Sounds s;
         s.name = std::string(name);
         s.clip = bank.Find(name);
-        auto v = volumes.find(name);
-        s.volume = v == volumes.end() ? 0.8f : v->second;
+        s.volume = volume(name, fallback);
         table.push_back(std::move(s));
     }
     return table;
@@ -509,7 +515,8 @@ void RegisterAudioTemplates(Engine& engine) {
     engine.RegisterTemplate("AudioManager", [](GameObject& o) {
         SoundBank& bank = SoundBank::Of(o.engine());
         SynthesizeGameSounds(bank);
-        o.AddComponent<AudioManager>(GameSoundTable(bank));
+        const DataFile audio = DataFile::Load(DataPath("audio.toml"));
+        o.AddComponent<AudioManager>(GameSoundTable(bank, audio.root().Table("volumes")));
     });
     engine.RegisterTemplate("Music", [](GameObject& o) {
         SoundBank& bank = SoundBank::Of(o.engine());

@@ -12,6 +12,7 @@
 
 namespace quarrow {
 
+class DataTable;
 class Engine;
 class SoundBank;
 
@@ -26,8 +27,9 @@ SoundClip SynthesizeMusicTrack();
 // Fills the bank with every effect and the track (names already there are kept).
 void SynthesizeGameSounds(SoundBank& bank);
 
-// The AudioManager's table: one entry per effect, with its volume and pitch.
-std::vector<Sounds> GameSoundTable(const SoundBank& bank);
+// The AudioManager's table: one entry per effect, with its volume (data/audio.toml's [volumes]:
+// a name that is no sound, or a volume outside 0..1, is refused) and pitch.
+std::vector<Sounds> GameSoundTable(const SoundBank& bank, const DataTable& volumes);
 
 // Registers the "AudioManager" and "Music" templates (the sounds come from the engine's
 // SoundBank, synthesised on first use). Scenes instantiate them by name.

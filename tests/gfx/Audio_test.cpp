@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "frontend/AudioManager.h"
 #include "frontend/GameSounds.h"
 #include "frontend/Music.h"
@@ -8,6 +10,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/settings/SqliteSettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "support/TempDir.h"
@@ -198,6 +201,25 @@ TEST_F(AudioFixture, TheTemplatesBuildTheWholeTable) {
     engine.Step();
     EXPECT_EQ(Music::instance(engine), music->GetComponent<Music>());
     EXPECT_TRUE(music->GetComponent<Music>()->music->isPlaying());
+}
+
+TEST(GameSounds, TheVolumeTableReadsItsFileAndRefusesTyposAndLoudness) {
+    SoundBank bank;
+    test::TempDir dir;
+    const auto table = [&](const std::string& text) {
+        std::ofstream(dir / "audio.toml") << "[volumes]\n" << text;
+        return GameSoundTable(bank, DataFile::Load(dir / "audio.toml").root().Table("volumes"));
+    };
+    const auto volumeOf = [](const std::vector<Sounds>& t, std::string_view name) {
+        for (const Sounds& s : t)
+            if (s.name == name) return s.volume;
+        return -1.0f;
+    };
+    const auto t = table("default = 0.5\nSMG = 0.25\n");
+    EXPECT_FLOAT_EQ(volumeOf(t, "SMG"), 0.25f);
+    EXPECT_FLOAT_EQ(volumeOf(t, "Knife"), 0.5f);
+    EXPECT_THROW(table("Smg = 0.25\n"), DataError);  // no such sound
+    EXPECT_THROW(table("SMG = 1.5\n"), DataError);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -243,16 +244,20 @@ void Renderer::AddParticles(Engine& engine, float dt, GatheredScene& scene) {
     stats_.particles = int(particles_.particles().size());
 }
 
-void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt) {
+void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     RenderSettings& settings = RenderSettings::Of(engine);
+    PoseHistory& poses = gather_.poses();
+    poses.BeginFrame(engine.time().frameCount, alpha);
     const float aspect = float(fb.x) / float(std::max(fb.y, 1));
     View view;
     view.viewport = fb;
     glm::mat4 viewMatrix;
     if (Camera* camera = Camera::main(engine)) {
-        viewMatrix = camera->view();
+        const glm::mat4 world =
+            poses.World(camera->gameObject().id(), camera->transform().localToWorld());
+        view.eye = glm::vec3(world[3]);
+        viewMatrix = ViewMatrix(view.eye, glm::quat_cast(glm::mat3(world)));
         view.viewProj = camera->projectionMatrix(aspect) * viewMatrix;
-        view.eye = camera->transform().position();
     } else {
         if (!warnedNoCamera_)
             Log::Warning("The scene has no camera: looking straight down on the origin");

@@ -54,8 +54,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // The scene through its main camera into the bound framebuffer of the given size. dt: real
-    // seconds since the last frame (particles move in real time).
-    void Render(Engine& engine, glm::ivec2 framebuffer, float dt);
+    // seconds since the last frame (particles move in real time). alpha: how far the frame is
+    // past the latest tick, 0..1 (moving things and the camera are drawn that far along from
+    // their previous tick's pose; 1 draws them where they are).
+    void Render(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
     // Draws every pending offscreen picture and registers it in the engine's TextureRegistry.
     void RenderPictures(Engine& engine);
 

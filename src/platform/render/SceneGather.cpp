@@ -68,6 +68,7 @@ void SceneGather::Gather(Engine& engine, const Frustum& view, const Frustum* sha
     GatherModels(view, shadowView, textures, out);
     GatherMarkers(engine, view, out);
     GatherLights(engine, focus, settings, out);
+    poses_.EndFrame();
 }
 
 SceneGather::Kind SceneGather::KindOf(const Component& c) {
@@ -143,7 +144,7 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
                                       e.seeThrough.end());
             continue;
         }
-        const glm::mat4 world = m->transform().localToWorld();
+        const glm::mat4 world = poses_.World(m->gameObject().id(), m->transform().localToWorld());
         const glm::vec3 centre(world[3]);
         const float radius = ModelRadius(*m) * MaxScale(world);
         const bool inView = view.IntersectsSphere(centre, radius);

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/model/Frustum.h"
 #include "platform/render/InstancedMesh.h"
+#include "platform/render/PoseHistory.h"
 #include "platform/render/StaticBatch.h"
 
 namespace quarrow {
@@ -58,6 +59,10 @@ public:
     void Gather(Engine& engine, const Frustum& view, const Frustum* shadowView, glm::vec3 focus,
                 const BoxTextures& textures, const RenderSettings& settings, GatheredScene& out);
 
+    // Moving models are drawn between their last two ticks' poses (the renderer begins the frame
+    // on it, and places the camera with it too).
+    PoseHistory& poses() { return poses_; }
+
     std::size_t staticModels() const { return statics_.size(); }
     std::size_t mergedStaticBoxes() const { return merged_.size(); }
     // Changes whenever a still model appears or goes (the static shadow map is then redrawn).
@@ -92,6 +97,7 @@ private:
 
     void MergeStatics();
 
+    PoseHistory poses_;
     std::unordered_map<ObjectId, StaticEntry> statics_;
     std::vector<MergedBox> merged_;  // every still solid box, merged
     std::uint64_t mergedGeneration_ = 0;

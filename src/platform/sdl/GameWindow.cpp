@@ -76,7 +76,7 @@ struct Session {
     bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
     int screenshotsTaken = 0;
 
-    bool Frame();
+    bool Frame(float alpha);
     void TakeScreenshot();
     void PollEvents();
     void DrawInterface();
@@ -135,7 +135,7 @@ void Session::RememberWindow(bool now) {
     sizeDirty = false;
 }
 
-bool Session::Frame() {
+bool Session::Frame(float alpha) {
     PollEvents();
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastFrame).count();
@@ -144,7 +144,7 @@ bool Session::Frame() {
     ui::Screen& screen = ui::Screen::Of(engine);
     screen.SetSize(glm::vec2(window->size()));
     renderer->RenderPictures(engine);
-    renderer->Render(engine, window->drawableSize(), dt);
+    renderer->Render(engine, window->drawableSize(), dt, alpha);
     DrawInterface();
     ++frames;
 
@@ -231,7 +231,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     }
 
     s.loop.maxTicks = options.maxTicks;
-    s.loop.frame = [&s](float) { return s.Frame(); };
+    s.loop.frame = [&s](float alpha) { return s.Frame(alpha); };
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
     return s.exitCode;

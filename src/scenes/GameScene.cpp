@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "frontend/Music.h"
+#include "hud/InGameCanvasBuilder.h"
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "match/LevelMakerLink.h"
@@ -74,6 +75,8 @@ void BuildGameScene(Engine& engine) {
     BuildPlayerSceneObjects(engine);
     if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");
     if (!Music::instance(engine) && engine.HasTemplate("Music")) engine.Instantiate("Music");
+
+    BuildInGameCanvas(engine, manager);
 
     GameObject& loading = engine.CreateObject("LoadingScreen");
     manager.loadingScreen = &loading;

@@ -1,0 +1,75 @@
+#include "hud/HudData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/data/DataFile.h"
+
+namespace quarrow {
+namespace {
+float ToScreen(float linear) {
+    linear = std::clamp(linear, 0.0f, 1.0f);
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+ui::VerticalGradient Gradient(const DataTable& t) {
+    return {ScreenColour(t, "top"), ScreenColour(t, "bottom")};
+}
+
+struct HudDataSlot {
+    HudData data;
+};
+}  // namespace
+
+glm::vec4 LinearToScreen(const glm::vec4& c) {
+    return {ToScreen(c.r), ToScreen(c.g), ToScreen(c.b), c.a};
+}
+
+glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
+    return LinearToScreen(t.Colour(key));
+}
+
+AnimationClip HudData::Clip(std::string_view name) const {
+    auto it = clips.find(name);
+    return it == clips.end() ? AnimationClip{std::string(name)} : MakeUiClip(it->second);
+}
+
+HudData LoadHudData(const DataTable& root) {
+    HudData d;
+    const DataTable c = root.Table("InGameCanvas");
+    d.gameOverTextGrowDelay = c.NonNegativeFloat("gameOverTextGrowDelay");
+    d.gameOverTextDuration = c.NonNegativeFloat("gameOverTextDuration");
+    d.gameOverFadeOutDelay = c.NonNegativeFloat("gameOverFadeOutDelay");
+    d.spectatingText = c.String("spectatingText");
+    d.tileObstructedText = c.String("tileObstructedText");
+    d.gameOverText = c.String("gameOverText");
+    d.whiteGradient = Gradient(c.Table("whiteGradient"));
+    d.redGradient = Gradient(c.Table("redGradient"));
+    d.gameOverGradient = Gradient(c.Table("gameOverGradient"));
+    const DataTable colours = c.Table("colours");
+    d.moneyColour = ScreenColour(colours, "money");
+    d.weaponColour = ScreenColour(colours, "weapon");
+    d.storeLineColour = ScreenColour(colours, "storeLine");
+    d.spectatingColour = ScreenColour(colours, "spectating");
+    d.floatingTextColour = ScreenColour(colours, "floatingText");
+    d.tileObstructedColour = ScreenColour(colours, "tileObstructed");
+    d.popupYOffset = root.Table("PowerUpInfo").Float("yOffset");
+    const DataTable hint = root.Table("EscapeToExitAnim");
+    d.escapeHintLength = hint.PositiveFloat("animLength");
+    d.escapeHintText = hint.String("text");
+    d.escapeHintTouchText = hint.String("touchText");
+    const DataTable clips = root.Table("clips");
+    for (const char* name : kHudClips) d.clips.emplace(name, LoadUiClip(clips, name));
+    return d;
+}
+
+const HudData& HudDataOf(Engine& engine) {
+    if (HudDataSlot* s = engine.Get<HudDataSlot>()) return s->data;
+    auto slot = std::make_unique<HudDataSlot>();
+    slot->data = LoadHudData(DataFile::Load(DataPath("hud.toml")).root());
+    return engine.Provide(std::move(slot)).data;
+}
+
+}  // namespace quarrow

@@ -1,0 +1,179 @@
+// InGameCanvas: where the widgets sit and how they are drawn. The display reads at a glance over
+// the game: the round big at the top left with money, weapon and level under it, the store line
+// centred low, floating messages high in the middle; the game-over panel in the centre.
+#include <algorithm>
+
+#include "hud/HudClip.h"
+#include "hud/HudHooks.h"
+#include "hud/InGameCanvas.h"
+#include "items/ItemHooks.h"
+#include "platform/core/Animator.h"
+#include "platform/ui/Painter.h"
+#include "player/GameManager.h"
+
+namespace quarrow {
+namespace {
+using ui::Align;
+using ui::RectLayout;
+
+ui::Text Label(RectLayout rect, float size, bool bold, Align horizontal = Align::Start) {
+    ui::Text t;
+    t.rect = rect;
+    t.fontSize = size;
+    t.bold = bold;
+    t.horizontal = horizontal;
+    return t;
+}
+
+ui::Button MakeButton(RectLayout rect, std::string label, float size) {
+    ui::Button b;
+    b.rect = rect;
+    b.label = std::move(label);
+    b.fontSize = size;
+    return b;
+}
+
+// About how wide a bold line of this many characters is, so a text slid to the middle of the
+// screen is centred there without measuring it (the headless game has no fonts).
+float BoldWidth(std::size_t characters, float fontSize) {
+    return float(characters) * fontSize * 0.64f + fontSize * 0.4f;
+}
+
+GameManager* FindGameManager(Engine& engine) {
+    return engine.FindComponent<GameManager>(true);
+}
+}  // namespace
+
+void InGameCanvas::LayOut() {
+    roundNumberTMP = Label(RectLayout::At({0, 0}, {40, 22}, {520, 100}), 78, true);
+    roundNumberTMP.text = "Round: 1";
+    moneyTMP = Label(RectLayout::At({0, 0}, {46, 122}, {600, 62}), 52, true);
+    ammoDisplayTMP = Label(RectLayout::At({0, 0}, {46, 186}, {900, 54}), 42, false);
+    weaponLevelDisplayTMP = Label(RectLayout::At({0, 0}, {46, 240}, {400, 50}), 38, true);
+    weaponStoresTMP =
+        Label(RectLayout::At({0.5f, 1}, {0, -150}, {1500, 64}), 42, true, Align::Centre);
+    spectatingTMP = Label(RectLayout::At({0.5f, 0}, {0, 34}, {900, 80}), 58, true, Align::Centre);
+    spectatingTMP.Hide();
+    spectatorItemsToDeactivate = {&gamePanel, &exitButtonGO};
+    exitButtonGO = MakeButton(RectLayout::At({1, 0}, {-30, 30}, {170, 66}), "Exit", 30);
+    exitButtonGO.onClick = [this] {
+        if (GameManager* m = FindGameManager(engine())) m->PauseGame();
+    };
+    powerUpInfoPrefab =
+        Label(RectLayout::At({0.5f, 0}, {0, 250}, {1500, 58}), 42, true, Align::Centre);
+    tileObstructedTemplate =
+        Label(RectLayout::At({0.5f, 1}, {0, -250}, {1200, 58}), 42, true, Align::Centre);
+
+    scoreboard.rect = RectLayout::At({0.5f, 0.5f}, {0, 30}, {1260, 800});
+    scoreboard.Hide();
+    scoreboardTitle =
+        Label(RectLayout::At({0.5f, 0}, {0, 26}, {1160, 100}), 84, true, Align::Centre);
+    roundReachedTMP =
+        Label(RectLayout::At({0.5f, 0}, {0, 122}, {1160, 50}), 38, false, Align::Centre);
+    roundReachedTMP.colour = {0.88f, 0.9f, 0.95f, 1.0f};
+
+    scoreboardHeader = ScoreboardEntry::Template();
+    for (ui::Text* t : {&scoreboardHeader.player, &scoreboardHeader.score, &scoreboardHeader.kills,
+                        &scoreboardHeader.deaths}) {
+        t->fontSize = 28;
+        t->bold = true;
+        t->colour = {0.98f, 0.74f, 0.28f, 1.0f};
+    }
+    scoreboardHeader.Fill("Player", 0, 0, 0);
+    scoreboardHeader.score.text = "Score";
+    scoreboardHeader.kills.text = "Kills";
+    scoreboardHeader.deaths.text = "Deaths";
+    hlgPrefab = ScoreboardEntry::Template();
+    scoreboardHeaderList_.rect = RectLayout::At({0.5f, 0}, {0, 184}, {1160, 46});
+    scoreboardHeaderList_.rowHeight = 46;
+    scoreboardHeaderList_.rows = {scoreboardHeader};
+    vlgPlayerList.rect = RectLayout::At({0.5f, 0}, {0, 236}, {1160, 300});
+    vlgPlayerList.rowHeight = 66;
+    vlgPlayerList.spacing = 6;
+    achievementTemplate = Label(RectLayout::Fill(), 34, false, Align::Centre);
+    achievementsVLG.rect = RectLayout::At({0.5f, 0}, {0, 190}, {1160, 350});
+    achievementsVLG.rowHeight = 50;
+    achievementsVLG.spacing = 4;
+    achievementsHolder.Hide();
+
+    dynamicScoreboardText =
+        MakeButton(RectLayout::At({0.5f, 1}, {-400, -40}, {340, 88}), "Achievements", 32);
+    dynamicScoreboardText.onClick = [this] { SwitchScoreboardDisplay(); };
+    switchHome_ = dynamicScoreboardText.rect;
+    switchFontSize_ = dynamicScoreboardText.fontSize;
+    playAgainTMP =
+        MakeButton(RectLayout::At({0.5f, 1}, {0, -40}, {400, 88}), "<b>Play Again</b>", 36);
+    playAgainTMP.onClick = [this] { PlayAgainRequest(); };
+    watchAdToReviveTMP = MakeButton(RectLayout::At({0.5f, 1}, {0, -40}, {400, 88}),
+                                    "<b>Watch an advert to revive</b>", 26);
+    watchAdToReviveTMP.colour = {0.30f, 0.78f, 0.42f, 1.0f};
+    watchAdToReviveTMP.onClick = [this] {
+        if (auto& show = HudHooks::Of(engine()).showRewardAd) show();
+    };
+    watchAdToReviveTMP.Hide();
+    menuButton = MakeButton(RectLayout::At({0.5f, 1}, {400, -40}, {340, 88}), "Main Menu", 32);
+    menuButton.onClick = [this] {
+        if (GameManager* m = FindGameManager(engine())) m->RequestMenu();
+    };
+    playAgainRequestsTMP =
+        Label(RectLayout::At({0.5f, 1}, {0, -140}, {400, 48}), 32, true, Align::Centre);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void InGameCanvas::DrawUI(ui::Painter& p) {
+    ui::Text round = roundNumberTMP;
+    round.rect.size.x = std::max(round.rect.size.x, BoldWidth(round.text.size(), round.fontSize));
+    p.Draw(roundNumberAnimator ? PosedText(round, ReadUiPose(*roundNumberAnimator)) : round);
+    if (IsSpectator()) {
+        p.Draw(spectatingTMP);
+    } else if (gamePanel.shown) {
+        DrawGamePanel(p);
+    }
+    p.Draw(exitButtonGO);
+    if (scoreboard.shown) DrawScoreboard(p);
+}
+
+void InGameCanvas::DrawGamePanel(ui::Painter& p) {
+    p.Draw(moneyTMP);
+    p.Draw(ammoDisplayTMP);
+    p.Draw(weaponLevelDisplayTMP);
+    const StoreLine& store = ItemHooks::Of(engine()).storeLine;
+    if (store.shown && !store.text.empty()) {
+        ui::Text line = weaponStoresTMP;
+        line.text = store.text;
+        p.Draw(line);
+    }
+}
+
+void InGameCanvas::DrawScoreboard(ui::Painter& p) {
+    if (!p.BeginPanel(scoreboard)) return;
+    p.Draw(scoreboardTitle);
+    if (scoreboardStatsHolder.shown) {
+        p.Draw(roundReachedTMP);
+        const auto drawRow = [](ScoreboardEntry& e, std::size_t, ui::Painter& q) {
+            q.Draw(e.player);
+            q.Draw(e.score);
+            q.Draw(e.kills);
+            q.Draw(e.deaths);
+        };
+        p.DrawList(scoreboardHeaderList_, drawRow);
+        p.DrawList(vlgPlayerList, drawRow);
+    }
+    if (achievementsHolder.shown) {
+        p.DrawList(achievementsVLG, [](ui::Text& t, std::size_t, ui::Painter& q) { q.Draw(t); });
+    }
+    if (scoreboardSwitchAnimator) {
+        const UiPose pose = ReadUiPose(*scoreboardSwitchAnimator);
+        dynamicScoreboardText.rect = PosedLayout(switchHome_, pose);
+        dynamicScoreboardText.fontSize = switchFontSize_ * pose.scale;
+    }
+    p.Draw(dynamicScoreboardText);
+    p.Draw(playAgainTMP);
+    p.Draw(watchAdToReviveTMP);
+    p.Draw(playAgainRequestsTMP);
+    p.Draw(menuButton);
+    p.EndPanel();
+}
+
+}  // namespace quarrow

@@ -1,0 +1,62 @@
+// A look at the heads-up display in a window (not a test): a quick-play game, with the round
+// banner or the game-over screen brought on at a chosen frame.
+//   scripts/with-display build/h1rel/tests/hud/hud_showcase --show gameover --after 600 \
+//       --screenshot /tmp/gameover.png
+#include <CLI/CLI.hpp>
+
+#include "enemies/EnemySpawning.h"
+#include "hud/InGameCanvas.h"
+#include "match/InGameManager.h"
+#include "netmodel/PlayerState.h"
+#include "platform/core/Engine.h"
+#include "platform/sdl/GameWindow.h"
+#include "scenes/QuickPlay.h"
+#include "scenes/Scenes.h"
+
+using namespace quarrow;
+
+int main(int argc, char** argv) {
+    std::string screenshot, show = "play";
+    int after = 400, at = 240, map = 0, round = 1;
+    bool night = false;
+    CLI::App app{"heads-up display showcase"};
+    app.add_option("--screenshot", screenshot);
+    app.add_option("--after", after, "frames before the screenshot");
+    app.add_option("--show", show, "play, banner, mapchange or gameover");
+    app.add_option("--at", at, "frame at which the banner or game over starts");
+    app.add_option("--round", round, "the round reached before it");
+    app.add_option("--map", map);
+    app.add_flag("--night", night);
+    CLI11_PARSE(app, argc, argv);
+
+    Engine engine;
+    RegisterScenes(engine);
+    if (!StartQuickPlay(engine, {.map = map, .night = night})) return 1;
+    engine.AddHook(Phase::LateUpdate, [&engine, show, at, round] {
+        if (engine.time().frameCount != at) return;
+        InGameCanvas* canvas = engine.FindComponent<InGameCanvas>();
+        EnemySpawning* spawning = EnemySpawning::Find(engine);
+        GameObject* m = engine.FindWithTag("InGameManager");
+        InGameManager* manager = m ? m->GetComponent<InGameManager>() : nullptr;
+        if (!canvas || !spawning || !manager || manager->players.empty()) return;
+        spawning->initialSpawnDelay = 1e9f;  // a quiet screen
+        canvas->roundDisplay = round;
+        if (show == "banner" || show == "mapchange") {
+            if (show == "mapchange") spawning->mapChangeRef = spawning->mapChangeRound;
+            canvas->ChangeRound();
+            spawning->state().SetCurrentRound(round + 1);
+        } else if (show == "gameover") {
+            PlayerState* p = InGameManager::StateOf(manager->players.front().get());
+            p->SetScore(12840);
+            p->SetNumKills(187);
+            p->SetDeaths(1);
+            p->SetIsDead(true);
+        }
+    });
+    WindowRunOptions w;
+    w.screenshot = screenshot;
+    w.afterFrames = after;
+    w.audio = false;
+    w.size = glm::ivec2(1280, 720);
+    return RunWindowed(engine, w);
+}

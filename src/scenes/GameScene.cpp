@@ -2,6 +2,7 @@
 
 #include "frontend/Music.h"
 #include "hud/InGameCanvasBuilder.h"
+#include "hud/LoadingCanvas.h"
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "match/LevelMakerLink.h"
@@ -79,6 +80,7 @@ void BuildGameScene(Engine& engine) {
     BuildInGameCanvas(engine, manager);
 
     GameObject& loading = engine.CreateObject("LoadingScreen");
+    BuildLoadingScreen(loading);
     manager.loadingScreen = &loading;
 }
 

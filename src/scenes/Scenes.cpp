@@ -1,8 +1,14 @@
 #include "scenes/Scenes.h"
 
 #include "frontend/GameSounds.h"
+#include "hud/AdsManager.h"
+#include "hud/HouseAdvert.h"
+#include "items/WeaponData.h"
 #include "match/GlobalData.h"
 #include "platform/core/Engine.h"
+#include "platform/data/DataFile.h"
+#include "player/CostumeNames.h"
+#include "progression/Stats.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameScene.h"
 #include "scenes/ItemTemplates.h"
@@ -11,6 +17,36 @@
 #include "scenes/Showroom.h"
 
 namespace quarrow {
+namespace {
+
+// The advertising service and its manager live for the whole program, across scene loads.
+void CreateAdsManager(Engine& engine) {
+    if (engine.FindComponent<AdsManager>(true)) return;
+    const DataTable ads = DataFile::Load(DataPath("ads.toml")).root();
+    engine.RegisterTemplate("AdsManager", [ads](GameObject& o) {
+        o.survivesSceneLoads = true;
+        HouseAdvert& house = o.AddComponent<HouseAdvert>();
+        house.Configure(ads.Table("HouseAdvert"));
+        AdsManager& manager = o.AddComponent<AdsManager>();
+        manager.Configure(ads.Table("AdsManager"));
+        manager.service = &house;
+    });
+    engine.Instantiate("AdsManager");
+}
+
+// Until the menu scene exists, its statistics step runs once at start-up: every key gets its
+// stored value or default, and the aggregate kill counts are recomputed.
+void InitialiseStatistics(Engine& engine) {
+    stats::Catalogues lists;
+    lists.costumes = CostumeNames();
+    for (const WeaponEntryData& w : WeaponsDataOf(engine).weapons)
+        lists.weapons.push_back(w.weapon.name);
+    lists.maps.push_back("Random");  // map 0, the random map's object and statistics name
+    for (const MapEntry& m : engine.Get<LevelAssets>()->config->maps) lists.maps.push_back(m.name);
+    stats::InitialiseKeys(engine.settings(), lists);
+}
+
+}  // namespace
 
 void RegisterScenes(Engine& engine) {
     // Order matters where a folder adds to another's template (weapons join the player).
@@ -23,6 +59,8 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene(kMenuScene, "Menu", [](Engine&) {});
     engine.RegisterScene(kGameScene, "GameScene", BuildGameScene);
     RegisterShowroom(engine);
+    CreateAdsManager(engine);
+    InitialiseStatistics(engine);
 }
 
 }  // namespace quarrow

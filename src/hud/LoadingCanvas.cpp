@@ -1,0 +1,160 @@
+#include "hud/LoadingCanvas.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "hud/LoadingSymbol.h"
+#include "match/InGameManager.h"
+#include "match/IntersceneGlobal.h"
+#include "match/LevelMaker.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/data/DataFile.h"
+#include "platform/ui/Painter.h"
+
+namespace quarrow {
+namespace {
+
+constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard", "Nightmare"};
+constexpr const char* kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
+
+// The interface draws colours as written (sRGB); the data reader hands back linear light.
+glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
+    const glm::vec4 c = t.Colour(key);
+    const auto encode = [](float v) {
+        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+    };
+    return {encode(c.r), encode(c.g), encode(c.b), c.a};
+}
+
+ImU32 Col(const glm::vec4& c) {
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+}
+
+void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
+    canvas.animPause = d.PositiveFloat("animPause");
+    canvas.tips = d.Strings("tips");
+    if (canvas.tips.empty()) d.Fail("tips", "expected at least one tip");
+    for (const DataTable& g : d.Tables("gradients"))
+        canvas.gradients.push_back({ScreenColour(g, "top"), ScreenColour(g, "bottom")});
+    if (canvas.gradients.empty()) d.Fail("gradients", "expected at least one gradient");
+    canvas.backdropTop = ScreenColour(d, "backdropTop");
+    canvas.backdropBottom = ScreenColour(d, "backdropBottom");
+    canvas.skyline = ScreenColour(d, "skyline");
+
+    using ui::RectLayout;
+    ui::Text& title = canvas.title;
+    title.text = d.String("title");
+    title.rect = RectLayout::At({0.5f, 0.26f}, {0, 0}, {1400, 190});
+    title.fontSize = 150;
+    title.bold = true;
+    title.horizontal = ui::Align::Centre;
+    title.gradient =
+        ui::VerticalGradient{ScreenColour(d, "titleTop"), ScreenColour(d, "titleBottom")};
+    ui::Text& match = canvas.matchTMP;
+    match.rect = RectLayout::At({0.5f, 0.37f}, {0, 0}, {1200, 50});
+    match.fontSize = 34;
+    match.horizontal = ui::Align::Centre;
+    match.colour = {0.8f, 0.84f, 0.92f, 0.9f};
+    // Left-aligned in a box sized for "Loading...", so the word stays put as the dots grow.
+    ui::Text& loading = canvas.loadingTMP;
+    loading.text = kLoadingTexts[0];
+    loading.rect = RectLayout::At({0.5f, 0.66f}, {0, 0}, {250, 70});
+    loading.fontSize = 48;
+    loading.bold = true;
+    ui::Text& tip = canvas.tipTMP;
+    tip.rect = RectLayout::At({0.5f, 0.86f}, {0, 0}, {1300, 110});
+    tip.fontSize = 32;
+    tip.wrap = true;
+    tip.horizontal = ui::Align::Centre;
+}
+
+void ConfigureSymbol(LoadingSymbol& symbol, const DataTable& d) {
+    symbol.step = d.Float("step");
+    symbol.timeBetweenSteps = d.PositiveFloat("timeBetweenSteps");
+    symbol.blocks = d.Int("blocks");
+    if (symbol.blocks < 1 || symbol.blocks > 64) d.Fail("blocks", "expected 1 to 64 blocks");
+    symbol.blockSize = d.PositiveFloat("blockSize");
+    const float size = d.PositiveFloat("size");
+    symbol.rect = ui::RectLayout::At(d.Vec2("anchor"), d.Vec2("position"), {size, size});
+    symbol.colour = ScreenColour(d, "colour");
+}
+
+}  // namespace
+
+void BuildLoadingScreen(GameObject& screen) {
+    const DataTable root = DataFile::Load(DataPath("loading.toml")).root();
+    ConfigureCanvas(screen.AddComponent<LoadingCanvas>(), root.Table("LoadingCanvas"));
+    GameObject& spinner = screen.engine().CreateObject("LoadingSymbol");
+    spinner.SetParent(&screen, false);
+    ConfigureSymbol(spinner.AddComponent<LoadingSymbol>(), root.Table("LoadingSymbol"));
+}
+
+void LoadingCanvas::Start() {
+    if (!gradients.empty())
+        loadingTMP.gradient = gradients[std::size_t(Random::Range(0, int(gradients.size())))];
+    if (!tips.empty())
+        tipTMP.text = "Tip: " + tips[std::size_t(Random::Range(0, int(tips.size())))];
+    DescribeMatch();
+    StartRoutine(LoadingAnimation());
+}
+
+Routine LoadingCanvas::LoadingAnimation() {
+    co_await Wait(2.0f * animPause);
+    for (;;) {
+        for (const char* text : kLoadingTexts) {
+            loadingTMP.text = text;
+            co_await Wait(animPause);
+        }
+    }
+}
+
+// "Ruins  ·  Normal  ·  Night": what the player is about to play.
+void LoadingCanvas::DescribeMatch() {
+    const IntersceneGlobal* settings = IntersceneGlobal::Find(engine());
+    GameObject* managerObject = engine().FindWithTag("InGameManager");
+    const InGameManager* manager =
+        managerObject ? managerObject->GetComponent<InGameManager>() : nullptr;
+    if (!settings || !manager || !manager->levelMaker) return;
+    const auto& levels = manager->levelMaker->premadeLevels;
+    const GameObject* level = settings->map >= 0 && std::size_t(settings->map) < levels.size()
+                                  ? levels[std::size_t(settings->map)].get()
+                                  : nullptr;
+    const bool knownDifficulty = settings->difficulty >= 0 && settings->difficulty < 4;
+    if (!level || !knownDifficulty) return;
+    matchTMP.text =
+        fmt::format("{}  ·  {}  ·  {}", level->name, kDifficulties[settings->difficulty],
+                    settings->time == 1 ? "Night" : "Day");
+}
+
+void LoadingCanvas::DrawBackdrop(ui::Painter& p) const {
+    const ui::Rect r = p.Resolve(ui::RectLayout::Fill());
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilledMultiColor({r.min.x, r.min.y}, {r.max.x, r.max.y}, Col(backdropTop),
+                                Col(backdropTop), Col(backdropBottom), Col(backdropBottom));
+    // A blocky skyline along the bottom: the same every time, from a small integer hash.
+    const float s = p.scale();
+    const float w = 90.0f * s;
+    int i = 0;
+    for (float x = r.min.x; x < r.max.x; x += w, ++i) {
+        const unsigned h = (unsigned(i) * 2654435761u) >> 27;  // 0..31
+        const float height = (60.0f + 7.0f * float(h)) * s;
+        dl->AddRectFilled({x, r.max.y - height}, {x + w - 6.0f * s, r.max.y}, Col(skyline));
+    }
+    // A soft band behind the tip so it reads over the skyline.
+    const ui::Rect tip = p.Resolve(tipTMP.rect);
+    dl->AddRectFilled({r.min.x, tip.min.y - 16 * s}, {r.max.x, tip.max.y + 16 * s},
+                      Col({0, 0, 0, 0.45f}));
+}
+
+void LoadingCanvas::DrawUI(ui::Painter& p) {
+    DrawBackdrop(p);
+    p.Draw(title);
+    p.Draw(matchTMP);
+    p.Draw(loadingTMP);
+    p.Draw(tipTMP);
+}
+
+}  // namespace quarrow

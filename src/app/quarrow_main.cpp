@@ -3,6 +3,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <random>
+
+#include "bot/BotConfig.h"
+#include "bot/BotPlayer.h"
+#include "bot/GameOverWatch.h"
+#include "bot/GameSummary.h"
+#include "bot/ReplayFile.h"
+#include "bot/ReplayPlayer.h"
+#include "bot/ReplayRecorder.h"
 
 #include "enemies/createArrows.h"
 #include "frontend/AudioManager.h"
@@ -15,6 +25,7 @@
 #include "platform/data/DataFile.h"
 #include "platform/input/InputState.h"
 #include "platform/sdl/GameWindow.h"
+#include "platform/settings/MemorySettingsStore.h"
 #include "platform/settings/SqliteSettingsStore.h"
 #include "player/InterfaceSpecs.h"
 #include "progression/EmbeddedLeaderboard.h"
@@ -41,10 +52,13 @@ struct Options {
     bool quickplay = false;
     bool debugFlowField = false;
     bool touch = false;
+    bool bot = false;
+    std::string record, replay;
     QuickPlayOptions quick;
 };
 
-enum Exit { kOk = 0, kBadArguments = 1, kBadData = 2 };
+// 3 and 4 are the window's (no display, screenshot failed).
+enum Exit { kOk = 0, kBadArguments = 1, kBadData = 2, kBadReplay = 5, kReplayDiffers = 6 };
 
 int ParseOptions(int argc, char** argv, Options& opt) {
     CLI::App app{"Quarrow: a co-operative top-down wave-survival shooter"};
@@ -74,6 +88,13 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     app.add_flag("--debug-flowfield", opt.debugFlowField,
                  "Show the zombies' flow field as a carpet of arrows");
     app.add_flag("--touch", opt.touch, "Use the phone interface (touch controls)");
+    app.add_flag("--bot", opt.bot,
+                 "A bot plays the local player (headless: to the game over, then a JSON line)");
+    app.add_option("--record", opt.record,
+                   "Write the game's seed, settings and input to this replay file");
+    auto* replay = app.add_option("--replay", opt.replay,
+                                  "Play back this replay file (in the window or headless)");
+    replay->excludes("--bot");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -107,20 +128,137 @@ void PlayStartupSound(Engine& engine, const std::string& name) {
         Log::Warningf("No AudioManager in this scene to play \"{}\"", name);
 }
 
-int RunHeadless(Engine& engine, const Options& opt) {
+// What drives the game beyond a person at the devices: a bot or a replay feeding the input, a
+// recorder writing it down, and the watch for the game's end. Lives for the whole run.
+struct Play {
+    std::unique_ptr<BotPlayer> bot;
+    std::unique_ptr<ReplayPlayer> replay;
+    std::unique_ptr<ReplayRecorder> recorder;
+    std::unique_ptr<GameOverWatch> watch;
+    StatBaseline baseline;
+    bool printed = false;
+
+    bool driven() const { return bot || replay || recorder; }
+    // A headless run ends at the end of a replay, or once a bot's (or recorded) game is over.
+    bool Finished(const Engine& engine) const {
+        if (replay) return replay->finished(engine.time().frameCount);
+        return watch->done();
+    }
+    GameSummary Summary(Engine& engine) const {
+        return Summarise(engine, baseline, watch->gameOverTick());
+    }
+    void PrintSummary(Engine& engine) {
+        if (printed) return;
+        printed = true;
+        std::printf("%s\n", Summary(engine).Json().c_str());
+        std::fflush(stdout);
+    }
+};
+
+// A bot game or a replay never books statistics into the player's profile (nor reaches the
+// leaderboard): it plays in a settings store of its own, seeded with what the game reads.
+void UseScratchSettings(Engine& engine, const Replay* replay) {
+    auto store = std::make_unique<MemorySettingsStore>();
+    if (replay) {
+        store->SetString("username", replay->username);
+        store->SetInt("playerCostume", replay->costume);
+        if (!replay->controls.empty()) store->SetString("controls", replay->controls);
+        store->SetFloat("cameraZoomSensitivity", replay->cameraZoomSensitivity);
+    } else {
+        store->SetString("username", "Bot");
+    }
+    engine.SetSettings(std::move(store));
+}
+
+Replay RecordingHeader(Engine& engine, const Options& opt, std::uint64_t seed) {
+    const SettingsStore& s = engine.settings();
+    Replay r;
+    r.seed = seed;
+    r.map = opt.quick.map;
+    r.difficulty = opt.quick.difficulty;
+    r.night = opt.quick.night;
+    r.bot = opt.bot;
+    r.username = s.GetString("username");
+    r.controls = s.GetString("controls");
+    r.costume = s.GetInt("playerCostume");
+    r.cameraZoomSensitivity = s.GetFloat("cameraZoomSensitivity", 0.0f);
+    return r;
+}
+
+// Sets up the bot, the replay and the recorder for the game that has just been started.
+bool StartPlay(Engine& engine, const Options& opt, std::optional<Replay> replay, std::uint64_t seed,
+               Play& play) {
+    InputState& input = InstallInput(engine);
+    BotConfig botConfig;
+    try {
+        botConfig = BotConfig::Load(DataPath("bot.toml"));
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
+        return false;
+    }
+    if (opt.bot) {
+        play.bot = std::make_unique<BotPlayer>(engine, botConfig);
+        input.SetSource(play.bot.get());
+    }
+    if (replay) {
+        Log::Infof("Replay: {} on map {}, {}, seed {}, {} ticks",
+                   replay->bot ? "a bot" : "a player", replay->map,
+                   DifficultyName(replay->difficulty), replay->seed, replay->lengthTicks);
+        play.replay = std::make_unique<ReplayPlayer>(engine, std::move(*replay));
+        input.SetSource(play.replay.get());
+    }
+    if (!opt.record.empty())
+        play.recorder =
+            std::make_unique<ReplayRecorder>(engine, input, RecordingHeader(engine, opt, seed));
+    play.watch = std::make_unique<GameOverWatch>(engine, botConfig.gameOverWait);
+    play.baseline = StatBaseline::Take(engine);
+    return true;
+}
+
+// The end of a driven run: the summary line, the recording written, the playback judged.
+int FinishPlay(Engine& engine, const Options& opt, Play& play) {
+    if (!play.driven()) return kOk;
+    play.PrintSummary(engine);
+    int code = kOk;
+    if (play.recorder) {
+        play.recorder->Finish(play.Summary(engine).Json());
+        std::string why;
+        if (play.recorder->Save(opt.record, &why)) {
+            Log::Infof("Replay written to {}", opt.record);
+        } else {
+            std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+            code = kBadArguments;
+        }
+    }
+    if (play.replay) {
+        const Replay& r = play.replay->replay();
+        const bool sameEnd = r.summary.empty() || r.summary == play.Summary(engine).Json();
+        if (play.replay->divergedAt() || !sameEnd) {
+            std::fprintf(stderr, "quarrow: the replay did not play back as recorded\n");
+            code = kReplayDiffers;
+        } else {
+            Log::Info("Replay: played back exactly as recorded");
+        }
+    }
+    return code;
+}
+
+int RunHeadless(Engine& engine, const Options& opt, Play& play) {
     engine.Provide<AudioOutput>(std::make_unique<RecordingAudioOutput>());
     InstallInput(engine);  // nothing presses keys, but bots and replays can
     PlayStartupSound(engine, opt.playSound);
     MainLoop loop;
     loop.maxTicks = opt.ticks;
+    if (play.driven()) loop.frame = [&](float) { return !play.Finished(engine); };
     loop.RunHeadless(engine);
     return kOk;
 }
 
-int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::time_point started) {
+int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::time_point started,
+                Play& play) {
     WindowRunOptions w;
     w.started = started;
-    w.maxTicks = opt.ticks;
+    w.maxTicks = play.replay ? play.replay->replay().lengthTicks : opt.ticks;
     w.screenshot = opt.screenshot;
     w.afterFrames = opt.afterFrames;
     w.audio = !opt.mute;
@@ -134,7 +272,20 @@ int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::t
     }
     const std::string sound = opt.playSound;
     w.afterFirstFrame = [sound](Engine& e) { PlayStartupSound(e, sound); };
+    // The game goes on in the window after its end (to be watched); its line is printed then.
+    if (play.driven())
+        engine.AddHook(Phase::NetSend, [&] {
+            if (play.watch->done()) play.PrintSummary(engine);
+        });
     return RunWindowed(engine, w);
+}
+
+// The seed: given, from the replay, or fresh (and logged, so any game can be played again).
+std::uint64_t ChooseSeed(const Options& opt, const std::optional<Replay>& replay) {
+    if (replay) return replay->seed;
+    if (opt.seed >= 0) return std::uint64_t(opt.seed);
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ device();
 }
 
 }  // namespace
@@ -145,9 +296,24 @@ int main(int argc, char** argv) {
     if (const int parsed = ParseOptions(argc, argv, opt); parsed != kOk)
         return parsed < 0 ? kOk : parsed;
 
-    if (opt.seed >= 0) Random::Seed(std::uint64_t(opt.seed));
+    std::optional<Replay> replay;
+    if (!opt.replay.empty()) {
+        std::string why;
+        replay = LoadReplay(opt.replay, &why);
+        if (!replay) {
+            std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+            return kBadReplay;
+        }
+        opt.quick = {replay->map, replay->difficulty, replay->night};
+    }
+    const std::uint64_t seed = ChooseSeed(opt, replay);
+    Random::Seed(seed);
+    Log::Infof("Seed {}", seed);
     Engine engine;
-    OpenSettings(engine, opt);
+    if (opt.bot || replay)
+        UseScratchSettings(engine, replay ? &*replay : nullptr);
+    else
+        OpenSettings(engine, opt);
     SetShowFlowField(opt.debugFlowField);
     TouchInterface::Set(engine, opt.touch);
     try {
@@ -156,7 +322,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
         return kBadData;
     }
-    ProvideLeaderboardAddress(engine, ResolveProfileDir(opt.profile));
+    if (!opt.bot && !replay) ProvideLeaderboardAddress(engine, ResolveProfileDir(opt.profile));
+    Play play;
     try {
         // Until the menus exist, a game starts as quick play, with or without --quickplay.
         if (opt.showroom)
@@ -167,8 +334,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
         return kBadData;
     }
+    if (!opt.showroom && !StartPlay(engine, opt, std::move(replay), seed, play)) return kBadData;
 
-    const int code = opt.headless ? RunHeadless(engine, opt) : RunInWindow(engine, opt, started);
+    int code =
+        opt.headless ? RunHeadless(engine, opt, play) : RunInWindow(engine, opt, started, play);
+    if (code == kOk) code = FinishPlay(engine, opt, play);
     Log::Infof("quarrow: stopped after {} ticks", engine.time().frameCount);
     return code;
 }

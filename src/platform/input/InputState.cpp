@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputSource.h"
 
 namespace quarrow {
 
@@ -57,9 +58,31 @@ void InputState::PushReleaseAll() {
     pending_.push_back({Kind::ReleaseAll});
 }
 
+void InputState::Push(const InputEvent& e) {
+    if (std::uint8_t(e.kind) >= std::uint8_t(Kind::Count)) return;
+    // The same bounds the typed pushes give: a bad code must not index past a table.
+    switch (e.kind) {
+        case Kind::Key:
+            if (e.code <= 0 || e.code >= int(Key::Count)) return;
+            break;
+        case Kind::MouseButton:
+            if (e.code < 0 || e.code >= int(MouseButton::Count)) return;
+            break;
+        case Kind::PadButton:
+            if (e.code < 0 || e.code >= int(GamepadButton::Count)) return;
+            break;
+        case Kind::PadAxis:
+            if (e.code < 0 || e.code >= int(GamepadAxis::Count)) return;
+            break;
+        default:
+            break;
+    }
+    pending_.push_back(e);
+}
+
 // ---------------------------------------------------------------- the tick
 
-void InputState::BeginTick() {
+void InputState::BeginTick(long long tick) {
     down_.reset();
     up_.reset();
     keyEvents_.clear();
@@ -72,11 +95,18 @@ void InputState::BeginTick() {
         t.delta = {0.0f, 0.0f};
     }
 
+    if (source_) {
+        pending_.clear();  // the devices' events: the source plays instead
+        source_->Feed(*this, tick);
+    }
     std::vector<Pending> events;
     events.swap(pending_);
-    std::vector<Pending> deferred;  // a finger lifted in the tick it touched: lifted next tick
-    for (const Pending& p : events) Apply(p, deferred);
-    pending_.insert(pending_.begin(), deferred.begin(), deferred.end());
+    if (tap_) tap_(tick, events);
+    std::vector<Pending> carried;
+    carried.swap(deferred_);
+    // A finger lifted in the tick it touched is lifted next tick (into deferred_).
+    for (const Pending& p : carried) Apply(p, deferred_);
+    for (const Pending& p : events) Apply(p, deferred_);
 
     mouseDelta_ = mousePosition_ - lastMousePosition_;
     lastMousePosition_ = mousePosition_;
@@ -119,6 +149,8 @@ void InputState::Apply(const Pending& p, std::vector<Pending>& deferred) {
             break;
         case Kind::ReleaseAll:
             ReleaseEverything();
+            break;
+        case Kind::Count:
             break;
     }
 }
@@ -250,7 +282,7 @@ void InputState::UpdateActions() {
 InputState& InstallInput(Engine& engine) {
     if (InputState* existing = engine.Get<InputState>()) return *existing;
     InputState& input = engine.Provide(std::make_unique<InputState>());
-    engine.AddHook(Phase::Input, [&input] { input.BeginTick(); });
+    engine.AddHook(Phase::Input, [&input, &engine] { input.BeginTick(engine.time().frameCount); });
     return input;
 }
 

@@ -12,15 +12,19 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/input/InputEvent.h"
 #include "platform/input/Key.h"
 
 namespace quarrow {
 
 class Engine;
+class InputSource;
 
 struct KeyEvent {
     Key key = Key::None;
@@ -85,12 +89,25 @@ public:
     void PushGamepadAxis(int pad, GamepadAxis axis, float value);
     // Everything held is let go (the window lost focus): keys go up, fingers end.
     void PushReleaseAll();
+    // Any of the above as plain data (a replay's stream); an event of no known kind is ignored.
+    void Push(const InputEvent& e);
+
+    // --- who drives the input
+    // A bot or a replay in charge (not owned; null gives the input back to the devices). While
+    // it is set, what the devices push is dropped at the next tick and the source feeds instead.
+    void SetSource(InputSource* source) { source_ = source; }
+    InputSource* source() const { return source_; }
+    // Sees every tick's new events, in order, before they apply (a replay recorder). Events that
+    // the state itself carries over to the next tick (a finger lifted as it touched) are not
+    // new: feeding the same stream again carries them over again.
+    using Tap = std::function<void(long long tick, std::span<const InputEvent> events)>;
+    void SetTap(Tap tap) { tap_ = std::move(tap); }
 
     // With no touch screen, the left mouse button acts as finger kMouseFingerId.
     bool mouseActsAsFinger = true;
 
-    // --- once per tick, before anything reads
-    void BeginTick();
+    // --- once per tick, before anything reads; tick: the ticks completed so far
+    void BeginTick(long long tick = 0);
 
     // --- reading
     bool GetKey(Key key) const { return held_[std::size_t(key)]; }
@@ -125,28 +142,8 @@ public:
     bool GetActionUp(GamepadAction a) const { return actionUp_[int(a)]; }
 
 private:
-    enum class Kind {
-        Key,
-        MouseMove,
-        MouseButton,
-        Wheel,
-        FingerDown,
-        FingerMove,
-        FingerUp,
-        PadAdded,
-        PadRemoved,
-        PadButton,
-        PadAxis,
-        ReleaseAll
-    };
-    struct Pending {
-        Kind kind;
-        int code = 0;  // key, button or axis; pad for pad events
-        int pad = 0;
-        bool down = false;
-        std::int64_t id = 0;  // finger
-        glm::vec2 v{0.0f};    // position, or (value, 0)
-    };
+    using Kind = InputEvent::Kind;
+    using Pending = InputEvent;
     struct Pad {
         std::array<float, std::size_t(GamepadAxis::Count)> axes{};
         std::bitset<std::size_t(GamepadButton::Count)> buttons;
@@ -159,6 +156,9 @@ private:
     const Pad* FirstPad() const;
 
     std::vector<Pending> pending_;
+    std::vector<Pending> deferred_;  // carried over from the last tick, applied first
+    InputSource* source_ = nullptr;
+    Tap tap_;
 
     // Running state, refreshed by BeginTick.
     std::bitset<kKeyCount> held_, down_, up_;

@@ -192,8 +192,12 @@ void InGameCanvas::SetRoundGradient(bool red) {
 void InGameCanvas::NextRoundAnimations(int i) {
     if (!enemySpawning) enemySpawning = EnemySpawning::Find(engine());
     // A round that ends before the last banner reached its middle: that banner's round change
-    // still happens, so the map-change count stays in step on every peer.
-    if (!bannerChangedRound_) ChangeRound();
+    // still happens (as of before this round's count), so the map-change count stays in step.
+    if (!bannerChangedRound_) {
+        if (enemySpawning) enemySpawning->mapChangeRef -= 1;
+        ChangeRound();
+        if (enemySpawning) enemySpawning->mapChangeRef += 1;
+    }
     bannerChangedRound_ = false;
     roundDisplay = i - 1;
     const bool mapChange =

@@ -90,6 +90,7 @@ void AdsManager::OnShowClick(const std::string& unit) {
 
 void AdsManager::OnShowComplete(const std::string& unit, AdShowCompletion completion) {
     debugText = fmt::format("{} {}", ToString(completion), unit);
+    Log::Infof("Advert {} ended: {}", unit, ToString(completion));
     if (engine().activeSceneIndex() == gameSceneIndex && unit == rewardInstance &&
         completion == AdShowCompletion::Completed)
         RewardRevive();

@@ -78,7 +78,7 @@ void HouseAdvert::Awake() {
     Place(title, RectLayout::At({0.5f, 0.17f}, {0, 0}, {1600, 170}), 128);
     title.bold = true;
     Place(tagline, RectLayout::At({0.5f, 0.29f}, {0, 0}, {1500, 60}), 42);
-    Place(pitch, RectLayout::At({0.5f, 0.76f}, {0, 0}, {1300, 110}), 32);
+    Place(pitch, RectLayout::At({0.5f, 0.79f}, {0, 0}, {1300, 110}), 32);
     pitch.wrap = true;
     pitch.colour = {0.92f, 0.94f, 1.0f, 0.92f};
     Place(countdown, RectLayout::At({1, 0}, {-280, 36}, {420, 70}), 30, ui::Align::End);
@@ -89,7 +89,7 @@ void HouseAdvert::Awake() {
     closeButton.onClick = [this] {
         Finish(remaining > 0.0f ? AdShowCompletion::Skipped : AdShowCompletion::Completed);
     };
-    learnMoreButton.rect = RectLayout::At({0.5f, 0.89f}, {0, 0}, {380, 84});
+    learnMoreButton.rect = RectLayout::At({0.5f, 0.9f}, {0, 0}, {380, 84});
     learnMoreButton.fontSize = 36;
     learnMoreButton.onClick = [this] {
         Queue(0.0f, [unit = showingUnit](AdvertisingListener& l) { l.OnShowClick(unit); });
@@ -214,7 +214,7 @@ void HouseAdvert::DeliverDueReports() {
 // ---------------------------------------------------------------- drawing
 
 void HouseAdvert::DrawKart(ui::Painter& p) const {
-    const ui::Rect area = p.Resolve(ui::RectLayout::At({0.5f, 0.52f}, {0, 0}, {0, 0}));
+    const ui::Rect area = p.Resolve(ui::RectLayout::At({0.5f, 0.55f}, {0, 0}, {0, 0}));
     const float s = p.scale();
     const float bob = std::sin(float(engine().time().time) * 9.0f) * 3.0f;
     const glm::vec2 c = area.centre() + glm::vec2(0, bob * s);
@@ -255,7 +255,7 @@ void HouseAdvert::DrawUI(ui::Painter& p) {
                                 Col(backdropTop), Col(backdropBottom), Col(backdropBottom));
     // A road of blocks across the lower half.
     const float s = p.scale();
-    const float roadTop = r.min.y + r.size().y * 0.6f;
+    const float roadTop = r.min.y + r.size().y * 0.63f;
     dl->AddRectFilled({r.min.x, roadTop}, {r.max.x, roadTop + 90 * s},
                       Col({0.1f, 0.1f, 0.13f, 0.8f}));
     const float shift = std::fmod(float(engine().time().time) * 600.0f * s, 160.0f * s);

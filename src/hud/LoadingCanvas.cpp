@@ -65,7 +65,7 @@ void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     loading.fontSize = 48;
     loading.bold = true;
     ui::Text& tip = canvas.tipTMP;
-    tip.rect = RectLayout::At({0.5f, 0.86f}, {0, 0}, {1300, 110});
+    tip.rect = RectLayout::At({0.5f, 0.79f}, {0, 0}, {1300, 110});
     tip.fontSize = 32;
     tip.wrap = true;
     tip.horizontal = ui::Align::Centre;
@@ -140,13 +140,13 @@ void LoadingCanvas::DrawBackdrop(ui::Painter& p) const {
     int i = 0;
     for (float x = r.min.x; x < r.max.x; x += w, ++i) {
         const unsigned h = (unsigned(i) * 2654435761u) >> 27;  // 0..31
-        const float height = (60.0f + 7.0f * float(h)) * s;
+        const float height = (40.0f + 4.5f * float(h)) * s;
         dl->AddRectFilled({x, r.max.y - height}, {x + w - 6.0f * s, r.max.y}, Col(skyline));
     }
-    // A soft band behind the tip so it reads over the skyline.
+    // A soft band behind the tip, so it reads as the screen's footnote.
     const ui::Rect tip = p.Resolve(tipTMP.rect);
-    dl->AddRectFilled({r.min.x, tip.min.y - 16 * s}, {r.max.x, tip.max.y + 16 * s},
-                      Col({0, 0, 0, 0.45f}));
+    dl->AddRectFilled({r.min.x, tip.min.y - 10 * s}, {r.max.x, tip.max.y + 10 * s},
+                      Col({0, 0, 0, 0.3f}));
 }
 
 void LoadingCanvas::DrawUI(ui::Painter& p) {

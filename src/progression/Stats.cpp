@@ -8,8 +8,13 @@
 
 namespace quarrow::stats {
 namespace {
+// Only what changes is written: every write is its own committed transaction, and after the
+// first start nearly every key is already there.
 void Keep(SettingsStore& store, std::string_view key, int fallback = 0) {
-    store.SetInt(key, store.GetInt(key, fallback));
+    if (!store.HasKey(key)) store.SetInt(key, fallback);
+}
+void Put(SettingsStore& store, std::string_view key, int value) {
+    if (!store.HasKey(key) || store.GetInt(key, value) != value) store.SetInt(key, value);
 }
 }  // namespace
 
@@ -20,15 +25,15 @@ void InitialiseKeys(SettingsStore& store, const Catalogues& lists) {
     Keep(store, "lastDifficulty", 1);
     Keep(store, "lastTime");
     for (const std::string& c : lists.costumes) Keep(store, Found(c));
-    for (std::string_view c : kStartingCostumes) store.SetInt(Found(c), 1);
+    for (std::string_view c : kStartingCostumes) Put(store, Found(c), 1);
     for (const std::string& w : lists.weapons) Keep(store, Kills(w));
     for (const std::string& m : lists.maps) {
         Keep(store, Best(m));
         Keep(store, BestNight(m));
     }
     for (const std::string& c : lists.costumes) Keep(store, Kills(c));
-    store.SetInt("projectileKills", AggregateWeaponScore(store, kProjectileWeapons));
-    store.SetInt("explosiveKills", AggregateWeaponScore(store, kExplosiveWeapons));
+    Put(store, "projectileKills", AggregateWeaponScore(store, kProjectileWeapons));
+    Put(store, "explosiveKills", AggregateWeaponScore(store, kExplosiveWeapons));
 }
 
 int AggregateWeaponScore(const SettingsStore& store, std::span<const std::string_view> names) {

@@ -7,7 +7,7 @@ BENCH_BUILD ?= build/bench
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: run test build build-test bench fuzz format clean bootstrap
+.PHONY: run test build build-test bench fuzz format clean bootstrap balance
 
 bootstrap:
 	@scripts/bootstrap
@@ -36,6 +36,12 @@ $(BENCH_BUILD)/build.ninja: | bootstrap
 bench: bootstrap $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	scripts/run-benchmarks $(BENCH_BUILD)
+
+# Headless bot games per difficulty and map kind: the median, lowest and highest round reached.
+BALANCE_GAMES ?= 8
+BALANCE_JOBS  ?= 4
+balance: build
+	scripts/balance --binary $(BUILD)/src/app/quarrow --games $(BALANCE_GAMES) --jobs $(BALANCE_JOBS)
 
 # libFuzzer targets of every decoder of outside input; FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

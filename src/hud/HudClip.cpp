@@ -96,21 +96,21 @@ UiPose ReadUiPose(const Animator& animator) {
     return {Get(p, kScale, 1.0f), Get(p, kAlpha, 1.0f), Get(p, kCentre, 0.0f), Get(p, kRise, 0.0f)};
 }
 
-ui::RectLayout PosedLayout(const ui::RectLayout& home, const UiPose& pose) {
+ui::RectLayout PosedLayout(const ui::RectLayout& home, const UiPose& pose, glm::vec2 middleOffset) {
     ui::RectLayout r = home;
     const float c = std::clamp(pose.centre, 0.0f, 1.0f);
     const glm::vec2 middle{0.5f};
     r.anchorMin = glm::mix(home.anchorMin, middle, c);
     r.anchorMax = glm::mix(home.anchorMax, middle, c);
     r.pivot = glm::mix(home.pivot, middle, c);
-    r.position = glm::mix(home.position, glm::vec2(0.0f), c) - glm::vec2(0.0f, pose.rise);
+    r.position = glm::mix(home.position, middleOffset, c) - glm::vec2(0.0f, pose.rise);
     r.scale = home.scale * std::max(pose.scale, 0.0f);
     return r;
 }
 
-ui::Text PosedText(const ui::Text& text, const UiPose& pose) {
+ui::Text PosedText(const ui::Text& text, const UiPose& pose, glm::vec2 middleOffset) {
     ui::Text t = text;
-    t.rect = PosedLayout(text.rect, pose);
+    t.rect = PosedLayout(text.rect, pose, middleOffset);
     t.fontSize = text.fontSize * std::max(pose.scale, 0.0f);
     t.colour.a = text.colour.a * std::clamp(pose.alpha, 0.0f, 1.0f);
     return t;

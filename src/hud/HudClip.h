@@ -44,9 +44,11 @@ AnimationClip MakeUiClip(const UiClipData& data);
 UiPose ReadUiPose(const Animator& animator);
 
 // Where a widget drawn with the pose sits: scaled about its pivot, slid toward the middle of
-// the screen by centre, lifted by rise.
-ui::RectLayout PosedLayout(const ui::RectLayout& home, const UiPose& pose);
+// the screen (moved by middleOffset, canvas units) by centre, lifted by rise.
+ui::RectLayout PosedLayout(const ui::RectLayout& home, const UiPose& pose,
+                           glm::vec2 middleOffset = glm::vec2(0.0f));
 // A copy of the text as drawn with the pose (size, layout and opacity).
-ui::Text PosedText(const ui::Text& text, const UiPose& pose);
+ui::Text PosedText(const ui::Text& text, const UiPose& pose,
+                   glm::vec2 middleOffset = glm::vec2(0.0f));
 
 }  // namespace quarrow

@@ -36,8 +36,11 @@ ui::Button MakeButton(RectLayout rect, std::string label, float size) {
 // About how wide a bold line of this many characters is, so a text slid to the middle of the
 // screen is centred there without measuring it (the headless game has no fonts).
 float BoldWidth(std::size_t characters, float fontSize) {
-    return float(characters) * fontSize * 0.64f + fontSize * 0.4f;
+    return float(characters) * fontSize * 0.55f + fontSize * 0.2f;
 }
+
+// Where the banner stands at its biggest: above the middle, clear of the player.
+constexpr glm::vec2 kBannerMiddle{0.0f, -150.0f};
 
 GameManager* FindGameManager(Engine& engine) {
     return engine.FindComponent<GameManager>(true);
@@ -64,7 +67,7 @@ void InGameCanvas::LayOut() {
     tileObstructedTemplate =
         Label(RectLayout::At({0.5f, 1}, {0, -250}, {1200, 58}), 42, true, Align::Centre);
 
-    scoreboard.rect = RectLayout::At({0.5f, 0.5f}, {0, 30}, {1260, 800});
+    scoreboard.rect = RectLayout::At({0.5f, 0.5f}, {0, 20}, {1260, 740});
     scoreboard.Hide();
     scoreboardTitle =
         Label(RectLayout::At({0.5f, 0}, {0, 26}, {1160, 100}), 84, true, Align::Centre);
@@ -123,8 +126,9 @@ void InGameCanvas::LayOut() {
 
 void InGameCanvas::DrawUI(ui::Painter& p) {
     ui::Text round = roundNumberTMP;
-    round.rect.size.x = std::max(round.rect.size.x, BoldWidth(round.text.size(), round.fontSize));
-    p.Draw(roundNumberAnimator ? PosedText(round, ReadUiPose(*roundNumberAnimator)) : round);
+    round.rect.size.x = BoldWidth(round.text.size(), round.fontSize);
+    p.Draw(roundNumberAnimator ? PosedText(round, ReadUiPose(*roundNumberAnimator), kBannerMiddle)
+                               : round);
     if (IsSpectator()) {
         p.Draw(spectatingTMP);
     } else if (gamePanel.shown) {

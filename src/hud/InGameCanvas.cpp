@@ -140,9 +140,17 @@ bool InGameCanvas::IsHost() const {
     return !net || net->IsServer();
 }
 
+EnemySpawning* InGameCanvas::Spawning() {
+    // Looked up each time: the entity goes with the session (a client whose host left).
+    enemySpawning = EnemySpawning::Find(engine());
+    return enemySpawning;
+}
+
 void InGameCanvas::Update() {
     if (!enemySpawning) {
-        enemySpawning = EnemySpawning::Find(engine());
+        // A peer that joins a running match shows the round it joins in.
+        if (EnemySpawning* es = Spawning())
+            roundDisplay = std::max(roundDisplay, es->state().CurrentRound());
         return;
     }
     roundNumberTMP.text = "Round: " + Number(roundDisplay);
@@ -190,7 +198,7 @@ void InGameCanvas::SetRoundGradient(bool red) {
 }
 
 void InGameCanvas::NextRoundAnimations(int i) {
-    if (!enemySpawning) enemySpawning = EnemySpawning::Find(engine());
+    Spawning();
     // A round that ends before the last banner reached its middle: that banner's round change
     // still happens (as of before this round's count), so the map-change count stays in step.
     if (!bannerChangedRound_) {
@@ -215,8 +223,7 @@ void InGameCanvas::NextRoundAnimations(int i) {
 void InGameCanvas::ChangeRound() {
     bannerChangedRound_ = true;
     roundDisplay += 1;
-    if (!enemySpawning) enemySpawning = EnemySpawning::Find(engine());
-    if (enemySpawning) {
+    if (Spawning()) {
         EnemySpawning& es = *enemySpawning;
         if (es.mapChangeRound == es.mapChangeRef) {
             SetRoundGradient(true);  // on the random map the next round change brings a new map
@@ -241,8 +248,7 @@ void InGameCanvas::FinishedGeneratingMap() {
 }
 
 void InGameCanvas::BeginSpawningNextRound() {
-    if (!enemySpawning) enemySpawning = EnemySpawning::Find(engine());
-    if (enemySpawning) enemySpawning->BeginSpawningNextRound();
+    if (EnemySpawning* es = Spawning()) es->BeginSpawningNextRound();
 }
 
 // ---------------------------------------------------------------- messages, sentry guns

@@ -127,6 +127,8 @@ public:
     void OnEvent(const PlayAgainEvent& e) override;
 
     bool IsSpectator() const;
+    // The scene's wave spawning now (also kept in enemySpawning), or null.
+    EnemySpawning* Spawning();
 
 private:
     void SetHooks();

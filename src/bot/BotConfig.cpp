@@ -26,6 +26,10 @@ BotConfig BotConfig::Load(const std::filesystem::path& file) {
     c.ammoLow = t.NonNegativeFloat("ammo_low");
     c.explosiveCrowd = t.Int("explosive_crowd");
     c.explosiveMinDistance = t.NonNegativeFloat("explosive_min_distance");
+    c.grenadeRange = t.Vec2("grenade_range");
+    if (c.grenadeRange.x < 0.0f || c.grenadeRange.y < c.grenadeRange.x)
+        t.Fail("grenade_range", "must be [near, far] with 0 <= near <= far");
+    c.huntAfter = t.Int("hunt_after");
     c.gameOverWait = t.Int("game_over_wait");
     if (c.gameOverWait < 1) t.Fail("game_over_wait", "must be at least 1");
     return c;

@@ -24,6 +24,8 @@ struct BotConfig {
     float ammoLow = 0.25f;
     int explosiveCrowd = 4;
     float explosiveMinDistance = 5.0f;
+    glm::vec2 grenadeRange{3.5f, 7.0f};
+    int huntAfter = 900;
     int gameOverWait = 300;
 
     // Throws DataError naming the file, line and key of a bad value.

@@ -42,13 +42,22 @@ void BotPlayer::Play(const BotView& v, long long tick) {
     const BotGrid g(*v.grid);
     if (!Placing(v, g)) Shoot(v, g);
     if (tick >= nextDecision_) {
-        walk_ = ChooseWalk(v, g);
+        walk_ = ChooseWalk(v, g, tick);
         nextDecision_ = tick + config_.decideEvery;
     }
     hands_.Walk(walk_);
     if (v.inStore && storeGoal_ && glm::distance(v.at, *storeGoal_) < kStoreReach &&
         tick >= nextBuy_ && hands_.Tap(GamepadButton::West))
         nextBuy_ = tick + kBuyPause;
+}
+
+bool BotPlayer::OutOfAmmo(const BotView& v) const {
+    for (const std::string& name : config_.guns) {
+        const int i = v.WeaponIndex(name);
+        if (i >= 0 && v.weapons[std::size_t(i)].unlocked && v.weapons[std::size_t(i)].ammo > 0)
+            return false;
+    }
+    return true;
 }
 
 float BotPlayer::NearestZombie(const BotView& v) const {
@@ -80,6 +89,18 @@ int BotPlayer::ChooseWeapon(const BotView& v, const std::optional<Target>& targe
         if (crowd >= config_.explosiveCrowd)
             for (const char* name : {"Rocket Launcher", "Grenade Launcher"})
                 if (usable(v.WeaponIndex(name))) return v.WeaponIndex(name);
+    }
+    if (target && target->distance >= config_.grenadeRange.x &&
+        target->distance <= config_.grenadeRange.y) {
+        int crowd = 0;
+        bool mega = false;
+        for (const auto& z : v.zombies)
+            if (glm::distance(z.at, target->at) < 2.5f) {
+                crowd += 1;
+                mega = mega || z.mega;
+            }
+        if ((mega || crowd >= config_.explosiveCrowd) && usable(v.WeaponIndex("Grenade")))
+            return v.WeaponIndex("Grenade");
     }
     int fallback = -1;
     for (const std::string& name : config_.guns) {
@@ -121,19 +142,21 @@ void BotPlayer::Shoot(const BotView& v, const BotGrid& g) {
     }
     hands_.Aim(target->at - v.at);
     const auto& w = v.weapons[std::size_t(std::clamp(weapon, 0, int(v.weapons.size()) - 1))];
-    // Launchers carry no ray range: fired at the crowd they were chosen for.
-    const bool inRange = IsLauncher(w.name) || target->distance <= w.range + 0.2f;
+    // Launchers and grenades carry no ray range: thrown at what they were chosen for.
+    const bool inRange =
+        IsLauncher(w.name) || w.name == "Grenade" || target->distance <= w.range + 0.2f;
     hands_.Hold(GamepadButton::South, ready && inRange);
 }
 
 // ---------------------------------------------------------------- walking
 
-glm::vec2 BotPlayer::ChooseWalk(const BotView& v, const BotGrid& g) {
+glm::vec2 BotPlayer::ChooseWalk(const BotView& v, const BotGrid& g, long long tick) {
     if (auto away = Escape(v, g)) {
         errand_ = "escape";
         return *away;
     }
     if (auto errand = Errand(v, g)) return *errand;
+    if (auto hunt = Hunting(v, g, tick)) return *hunt;
     errand_.clear();
     return {0.0f, 0.0f};
 }
@@ -151,7 +174,7 @@ std::optional<glm::vec2> BotPlayer::Escape(const BotView& v, const BotGrid& g) {
         inDanger = inDanger || d < config_.dangerDistance * keepScale;
         cells.push_back(g.CellOf(z.at));
     }
-    if (!inDanger) return std::nullopt;
+    if (!inDanger || (!tooNear && OutOfAmmo(v))) return std::nullopt;  // out of ammo: shop
     const std::vector<int> zombieSteps = g.StepsFrom(cells, config_.territoryDepth + 2);
     auto score = [&](glm::vec2 p, int firstStep) {
         float nearest = 1e9f;
@@ -167,12 +190,14 @@ std::optional<glm::vec2> BotPlayer::Escape(const BotView& v, const BotGrid& g) {
         bestScore = score(v.at, 0) + 0.5f;  // standing aims as well and wastes no ground
     }
     const auto errand = Errand(v, g);
+    // With nothing left to shoot, the way to the store matters more than a little more room.
+    const float pull = OutOfAmmo(v) ? 2.5f : 0.6f;
     for (int k = 0; k < kEscapeDirections; ++k) {
         const glm::vec2 d = Direction(360.0f * float(k) / float(kEscapeDirections));
         const glm::vec2 p = v.at + d * kStepLook;
         if (!g.ClearLine(v.at, p, config_.clearance)) continue;
         float s = score(p, 1);
-        if (errand && glm::length(*errand) > 0.0f) s += 0.6f * glm::dot(d, glm::normalize(*errand));
+        if (errand && glm::length(*errand) > 0.0f) s += pull * glm::dot(d, glm::normalize(*errand));
         if (s > bestScore) {
             bestScore = s;
             best = d;
@@ -221,11 +246,39 @@ std::optional<glm::vec2> BotPlayer::WalkTo(const BotView& v, const BotGrid& g, g
     return glm::length(to) > 0.05f ? std::optional(glm::normalize(to)) : std::nullopt;
 }
 
+std::optional<glm::vec2> BotPlayer::Hunting(const BotView& v, const BotGrid& g, long long tick) {
+    if (!v.zombies.empty()) {
+        lastSeenZombie_ = tick;
+        visitedSpawners_.clear();
+        return std::nullopt;
+    }
+    if (tick - lastSeenZombie_ < config_.huntAfter) return std::nullopt;
+    std::optional<glm::vec2> goal;
+    float best = PathfindingTypes::kUnreached;
+    for (const glm::vec2& s : v.spawners) {
+        if (glm::distance(s, v.at) < 2.0f) visitedSpawners_.push_back(s);
+        const bool visited = std::any_of(visitedSpawners_.begin(), visitedSpawners_.end(),
+                                         [&](glm::vec2 p) { return glm::distance(p, s) < 0.5f; });
+        BotGrid::Cell c;
+        if (visited || !g.NearestFree(s, 1, c)) continue;
+        if (const float d = g.FieldDistance(c); d < best) {
+            best = d;
+            goal = s;
+        }
+    }
+    if (!goal) {
+        visitedSpawners_.clear();  // every one seen: round again
+        return std::nullopt;
+    }
+    errand_ = "hunt";
+    return WalkTo(v, g, *goal);
+}
+
 // ---------------------------------------------------------------- shopping
 
 std::optional<glm::vec2> BotPlayer::Shopping(const BotView& v, const BotGrid& g) {
     storeGoal_.reset();
-    if (NearestZombie(v) < config_.storeSafeDistance) return std::nullopt;
+    if (NearestZombie(v) < config_.storeSafeDistance && !OutOfAmmo(v)) return std::nullopt;
     auto nearestStore = [&](const std::string& weapon) -> std::optional<glm::vec2> {
         std::optional<glm::vec2> best;
         float bestDistance = PathfindingTypes::kUnreached;

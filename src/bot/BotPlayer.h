@@ -45,15 +45,20 @@ private:
     void SwitchTo(const BotView& v, int weapon);
     void Shoot(const BotView& v, const BotGrid& g);
     // Walking.
-    glm::vec2 ChooseWalk(const BotView& v, const BotGrid& g);
+    glm::vec2 ChooseWalk(const BotView& v, const BotGrid& g, long long tick);
     std::optional<glm::vec2> Escape(const BotView& v, const BotGrid& g);
     std::optional<glm::vec2> Errand(const BotView& v, const BotGrid& g);
     std::optional<glm::vec2> WalkTo(const BotView& v, const BotGrid& g, glm::vec2 goal);
     // Shopping and placing.
     std::optional<glm::vec2> Shopping(const BotView& v, const BotGrid& g);
+    // With no zombie in view for a while, the round's last ones are somewhere else: it walks
+    // from spawner to spawner (the nearest it has not been to) to find them.
+    std::optional<glm::vec2> Hunting(const BotView& v, const BotGrid& g, long long tick);
     bool Placing(const BotView& v, const BotGrid& g);
     bool TileTaken(const BotView& v, glm::vec2 at) const;
     float NearestZombie(const BotView& v) const;
+    // No gun has ammunition left (only the knife, grenades or placeables).
+    bool OutOfAmmo(const BotView& v) const;
 
     Engine& engine_;
     BotConfig config_;
@@ -65,6 +70,8 @@ private:
     int placingWeapon_ = -1;  // the placeable it is putting down
     std::string errand_;
     std::optional<glm::vec2> storeGoal_;
+    long long lastSeenZombie_ = 0;
+    std::vector<glm::vec2> visitedSpawners_;  // since a zombie was last seen
 };
 
 }  // namespace quarrow

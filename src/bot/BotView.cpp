@@ -59,6 +59,7 @@ void LookAround(Engine& engine, glm::vec2 halfView, BotView& v) {
                                                 ? store->weaponName
                                                 : std::string()});
         }
+    for (GameObject* o : engine.FindAllWithTag("Spawner")) v.spawners.push_back(Ground(*o));
     for (const char* tag : {"Barricade", "Sentry"})
         for (GameObject* o : engine.FindAllWithTag(tag)) v.placedItems.push_back(Ground(*o));
 }

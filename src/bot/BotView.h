@@ -40,6 +40,7 @@ struct BotView {
     std::vector<Zombie> zombies;  // alive and on screen
     std::vector<glm::vec2> powerups;
     std::vector<Store> stores;
+    std::vector<glm::vec2> spawners;     // the pits zombies come out of
     std::vector<glm::vec2> placedItems;  // barricades and sentry guns
     bool inStore = false;                // the display's store line is up
     const PathfindingGrid* grid = nullptr;

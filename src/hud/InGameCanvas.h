@@ -51,7 +51,8 @@ public:
 
     // The widgets (view models), laid out on creation.
     ui::Text roundNumberTMP;
-    ui::Widget gamePanel;  // the in-play display: money, weapon and level, store line
+    ui::Widget gamePanel;    // the in-play display: money, weapon and level, store line
+    ui::Image statsBacking;  // a soft shade behind the round, money and weapon
     ui::Text moneyTMP, ammoDisplayTMP, weaponLevelDisplayTMP;
     ui::Text weaponStoresTMP;  // the store line's look; its text is ItemHooks::storeLine
     ui::Text spectatingTMP;

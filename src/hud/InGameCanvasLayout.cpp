@@ -48,6 +48,10 @@ GameManager* FindGameManager(Engine& engine) {
 }  // namespace
 
 void InGameCanvas::LayOut() {
+    // Light walls pass under the corner: a soft shade keeps the figures readable on them.
+    statsBacking.rect = RectLayout::At({0, 0}, {16, 14}, {560, 284});
+    statsBacking.placeholder = {0.02f, 0.03f, 0.05f, 0.30f};
+    statsBacking.rounding = 22.0f;
     roundNumberTMP = Label(RectLayout::At({0, 0}, {40, 22}, {520, 100}), 78, true);
     roundNumberTMP.text = "Round: 1";
     moneyTMP = Label(RectLayout::At({0, 0}, {46, 122}, {600, 62}), 52, true);
@@ -125,6 +129,7 @@ void InGameCanvas::LayOut() {
 // ---------------------------------------------------------------- drawing
 
 void InGameCanvas::DrawUI(ui::Painter& p) {
+    if (gamePanel.shown && !IsSpectator()) p.Draw(statsBacking);
     ui::Text round = roundNumberTMP;
     round.rect.size.x = BoldWidth(round.text.size(), round.fontSize);
     p.Draw(roundNumberAnimator ? PosedText(round, ReadUiPose(*roundNumberAnimator), kBannerMiddle)

@@ -175,8 +175,6 @@ void Engine::DestroyNow(GameObject& object) {
         c->routines_.StopAll();
         c->OnDestroy();
     }
-    std::erase_if(toStart_, [&](Component* c) { return &c->gameObject() == &object; });
-    std::erase_if(dormant_, [&](Component* c) { return &c->gameObject() == &object; });
 }
 
 void Engine::FlushDestroyed() {
@@ -186,6 +184,10 @@ void Engine::FlushDestroyed() {
         for (auto& o : objects_)
             if (o->destroyed_) doomed.push_back(o.get());
         for (GameObject* o : doomed) DestroyNow(*o);
+        // Once per batch, not per object: clearing a level destroys thousands at once.
+        const auto gone = [](Component* c) { return c->gameObject().destroyed_; };
+        std::erase_if(toStart_, gone);
+        std::erase_if(dormant_, gone);
         for (GameObject* o : doomed) {
             byId_.erase(o->id());
             // Children go with their parent: only the top of a doomed subtree is unlinked from a

@@ -167,7 +167,8 @@ void InGameCanvas::UpdatePlayerDisplay() {
         WireLocalPlayer(*inGameManager->localPlayer.get());
     if (!localPlayer || !shootingScript) return;
     PlayerState& state = shootingScript->state();
-    moneyTMP.text = "$" + Number(state.Money());
+    moneyTMP.text = "$";  // appended, not "$" + ...: GCC 12 misreads that as an overlapping copy
+    moneyTMP.text += Number(state.Money());
     const int active = state.ActiveWeapon();
     if (active < 0 || std::size_t(active) >= shootingScript->weaponManager.size()) return;
     const Weapons& w = shootingScript->weaponManager[std::size_t(active)];

@@ -49,6 +49,7 @@ Routine InGameCanvas::GameOver() {
     PopulateScoreboard();
     RecordStatistics();
     HudHooks::Of(engine()).gameOversRecorded += 1;
+    Log::Infof("Game over in round {}: statistics written", roundDisplay);
 }
 
 void InGameCanvas::RecordStatistics() {

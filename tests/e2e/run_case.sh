@@ -55,5 +55,25 @@ case "$case_name" in
     [ "$status" -eq 3 ] || { echo "expected exit status 3, got $status"; exit 1; }
     grep -q "cannot open a window" "$work/log"
     ;;
+  game_over)
+    # A whole short game in the window: a frail player (5 hit points, so the first zombie ends it)
+    # walks, the heads-up display shows round and money, the game-over screen follows, its Play
+    # Again starts a new game, and the statistics of the game are in the profile's store.
+    cp -r "$(dirname "$0")/../../data" "$work/data"
+    sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
+    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/play_to_game_over.sh" "$quarrow" \
+      "$work/profile" "$work/log"
+    shots=("$work"/profile/screenshots/*.png)
+    [ ${#shots[@]} -eq 2 ] || { echo "expected two screenshots, found ${#shots[@]}"; exit 1; }
+    hud=${shots[0]} over=${shots[1]}
+    "$tool" colour "$hud" 25 20 230 50 EEEEEE 30 0.1    # "Round: 1", white, top left
+    "$tool" colour "$hud" 28 85 50 30 F0C850 50 0.1     # "$0", gold, under it
+    "$tool" colour "$over" 240 340 800 160 1C1E24 20 0.5  # the scoreboard panel
+    "$tool" colour "$over" 480 150 320 45 D04040 60 0.15  # "GAME OVER", red
+    "$tool" colour "$over" 260 535 760 55 F0A030 40 0.4   # its three buttons
+    [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 1 ]
+    [ "$("$tool" get-int "$work/profile" highestRound)" -ge 1 ]
+    "$tool" get-int "$work/profile" roundsSurvivedNormal > /dev/null
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

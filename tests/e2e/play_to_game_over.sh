@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs under a display: plays a single-player game by sending keys to the window with xdotool,
+# and saves two screenshots with F12: the heads-up display while playing, and the game-over
+# screen once the game-over statistics are written. Then it clicks "Play Again" and waits for the
+# new game to begin.
+#   play_to_game_over.sh QUARROW PROFILE LOG
+set -euo pipefail
+quarrow=$1 profile=$2 log=$3
+"$quarrow" --profile "$profile" --window-size 1280x720 --mute --quickplay --map 1 > "$log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+
+wait_for() {  # wait_for SECONDS PATTERN [COUNT]: the pattern appears in COUNT lines of the log
+  local end=$((SECONDS + $1))
+  until [ "$(grep -c -- "$2" "$log")" -ge "${3:-1}" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "the game stopped while waiting for '$2'"; cat "$log"; exit 1; }
+    [ $SECONDS -lt $end ] || { echo "no '$2' after $1 s"; cat "$log"; exit 1; }
+    sleep 0.2
+  done
+}
+screenshot() {  # screenshot N: the N-th F12 picture is written
+  xdotool key --window "$wid" F12
+  wait_for 20 "Screenshot written to .*-$1.png"
+}
+
+wait_for 60 "First frame"
+wid=$(xdotool search --pid "$pid" | head -1)
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus "$wid"
+wait_for 60 "ready to start game"
+# Walk a little each way, then stand and let the zombies come.
+for key in w d s a; do
+  xdotool keydown --window "$wid" "$key"; sleep 0.6; xdotool keyup --window "$wid" "$key"
+done
+screenshot 1
+wait_for 240 "statistics written"
+sleep 1
+screenshot 2
+# The game-over panel's middle button, in a 1280 x 720 window.
+xdotool mousemove --window "$wid" 640 560 click 1
+wait_for 60 "ready to start game" 2

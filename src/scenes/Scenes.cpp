@@ -15,6 +15,7 @@
 #include "scenes/LevelTemplates.h"
 #include "scenes/PlayerTemplate.h"
 #include "scenes/Showroom.h"
+#include "scenes/StandInMenu.h"
 
 namespace quarrow {
 namespace {
@@ -56,7 +57,7 @@ void RegisterScenes(Engine& engine) {
     RegisterPlayerTemplate(engine);
     RegisterEnemyTemplates(engine);
     RegisterItemTemplates(engine);
-    engine.RegisterScene(kMenuScene, "Menu", [](Engine&) {});
+    engine.RegisterScene(kMenuScene, "Menu", BuildStandInMenu);
     engine.RegisterScene(kGameScene, "GameScene", BuildGameScene);
     RegisterShowroom(engine);
     CreateAdsManager(engine);

@@ -132,6 +132,30 @@ TEST_F(PainterFixture, AVerticalGradientColoursTopAndBottomDifferently) {
     EXPECT_GT(bottom.z, bottom.x) << "blue at the bottom";
 }
 
+TEST_F(PainterFixture, ButtonsMadeLaterStillDrawOverAFullScreenBackdrop) {
+    Image backdrop;
+    backdrop.rect = RectLayout::Fill();
+    backdrop.placeholder = {0, 0, 0, 1};
+    Button first, later;
+    first.rect = RectLayout::At({0.3f, 0.5f}, {0, 0}, {300, 100});
+    later.rect = RectLayout::At({0.7f, 0.5f}, {0, 0}, {300, 100});
+    bool showLater = false;
+    auto draw = [&](Painter& p) {
+        p.Draw(backdrop);
+        p.Draw(first);
+        if (showLater) p.Draw(later);
+    };
+    Frame({0, 0}, false, draw);
+    showLater = true;  // a screen that appears after the canvas already exists
+    Frame({0, 0}, false, draw);
+    // The canvas (the backdrop's draw list) is drawn first, under every button's window.
+    const ImDrawData* d = ImGui::GetDrawData();
+    ASSERT_GE(d->CmdListsCount, 3);
+    const ImDrawList* canvas = d->CmdLists[0];
+    ASSERT_GT(canvas->VtxBuffer.Size, 0);
+    EXPECT_EQ(canvas->VtxBuffer.Size, 4);  // only the backdrop's rectangle
+}
+
 TEST_F(PainterFixture, ListRowsAreDrawnInsideTheirOwnRectangles) {
     struct Row {
         Button join;

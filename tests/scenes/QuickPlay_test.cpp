@@ -10,7 +10,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/settings/SettingsStore.h"
+#include "player/GameManager.h"
 #include "scenes/Scenes.h"
+#include "scenes/StandInMenu.h"
 
 namespace quarrow {
 namespace {
@@ -52,8 +55,7 @@ TEST_F(QuickPlayTest, AFixedMapIsShownAndNothingIsGenerated) {
     InGameManager& m = Manager();
     const auto& levels = m.levelMaker->premadeLevels;
     ASSERT_EQ(levels.size(), 13u);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        EXPECT_EQ(levels[i]->activeSelf(), i == 3) << i;
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i]->activeSelf(), i == 3) << i;
     EXPECT_TRUE(m.levelMaker->currentLevelObjects.empty());
     EXPECT_FALSE(m.globalDataScript->LevelIsReady());
 }
@@ -87,6 +89,26 @@ TEST_F(QuickPlayTest, AnIdlePlayerIsHuntedDownAndTheGameEnds) {
     EXPECT_TRUE(sawEnemy);
     EXPECT_TRUE(m.gameOver) << "still alive after " << ticks << " ticks";
     EXPECT_TRUE(m.endGameCalled);
+}
+
+TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
+    engine.settings().SetInt("lastMap", 3);
+    engine.settings().SetInt("lastDifficulty", 2);
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0}));
+    engine.Step(2);
+    engine.FindComponent<GameManager>(true)->RequestMenu();
+    engine.Step(2);
+    ASSERT_EQ(engine.activeSceneName(), "Menu");
+    StandInMenu* menu = engine.FindComponent<StandInMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->playButton.Click());
+    engine.Step(2);
+    ASSERT_EQ(engine.activeSceneName(), "GameScene");
+    InGameManager& m = Manager();
+    EXPECT_EQ(m.mapInt, 3);  // the last lobby settings
+    EXPECT_EQ(IntersceneGlobal::Find(engine)->difficulty, 2);
+    engine.Step(int(m.startGameDelay * 60) + 2);
+    EXPECT_TRUE(m.beganGame);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/QuitRequest.h"
 #include "platform/input/InputState.h"
 #include "platform/model/Effects.h"
 #include "platform/model/RenderSettings.h"
@@ -162,6 +163,7 @@ bool Session::Frame(float alpha) {
     AfterPresent();
     RememberWindow(false);
     if (options.afterFrames > 0 && frames >= options.afterFrames) return false;
+    if (const QuitRequest* q = engine.Get<QuitRequest>(); q && q->requested) return false;
     return !loop.quit;
 }
 

@@ -78,6 +78,11 @@ void Painter::Begin() {
 void Painter::End() {
     if (!begun_) return;
     ImGui::End();
+    // ImGui puts a new window that never comes to the front behind all others, the canvas
+    // included: without this a full-screen backdrop drawn on the canvas would hide every button
+    // window made after it. Done last, so windows made this frame are covered too.
+    if (ImGuiWindow* canvas = ImGui::FindWindowByName("##quarrow_canvas"))
+        ImGui::BringWindowToDisplayBack(canvas);
     stack_.clear();
     begun_ = false;
 }

@@ -6,6 +6,7 @@
 //                                      reaches MIN_PEAK (or, with a negative MIN_PEAK, stays
 //                                      below -MIN_PEAK: silence)
 //   e2e_tool set-float DIR KEY VALUE   writes a setting into the profile DIR
+//   e2e_tool set-int DIR KEY VALUE     writes an integer setting into the profile DIR
 //   e2e_tool get-int DIR KEY           prints the integer stored under KEY in the profile DIR
 //                                      (fails when it was never stored)
 //   e2e_tool colour FILE X Y W H RRGGBB TOL MIN_FRACTION
@@ -144,6 +145,13 @@ int Crop(const char* file, int x0, int y0, int w, int h, int zoom, const char* o
 
 }  // namespace
 
+int SetInt(const char* dir, const char* key, const char* value) {
+    auto store = quarrow::SqliteSettingsStore::Open(std::string(dir) + "/settings.db");
+    if (!store) return Fail(std::string("cannot open the settings in ") + dir);
+    store->SetInt(key, std::atoi(value));
+    return 0;
+}
+
 int GetInt(const char* dir, const char* key) {
     auto store = quarrow::SqliteSettingsStore::Open(std::string(dir) + "/settings.db");
     if (!store) return Fail(std::string("cannot open the settings in ") + dir);
@@ -178,6 +186,7 @@ int main(int argc, char** argv) {
     if (cmd == "screenshot" && argc == 3) return Screenshot(argv[2]);
     if (cmd == "sound" && argc == 4) return Sound(argv[2], std::atof(argv[3]));
     if (cmd == "set-float" && argc == 5) return SetFloat(argv[2], argv[3], argv[4]);
+    if (cmd == "set-int" && argc == 5) return SetInt(argv[2], argv[3], argv[4]);
     if (cmd == "get-int" && argc == 4) return GetInt(argv[2], argv[3]);
     if (cmd == "colour" && argc == 10)
         return Colour(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
@@ -185,6 +194,7 @@ int main(int argc, char** argv) {
     if (cmd == "crop" && argc == 9)
         return Crop(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                     std::atoi(argv[6]), std::atoi(argv[7]), argv[8]);
-    std::fprintf(stderr, "usage: e2e_tool screenshot|sound|set-float|get-int|colour|crop ...\n");
+    std::fprintf(stderr,
+                 "usage: e2e_tool screenshot|sound|set-float|set-int|get-int|colour|crop ...\n");
     return 2;
 }

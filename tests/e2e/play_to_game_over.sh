@@ -3,9 +3,11 @@
 # and saves two screenshots with F12: the heads-up display while playing, and the game-over
 # screen once the game-over statistics are written. Then it clicks "Play Again" and waits for the
 # new game to begin.
-#   play_to_game_over.sh QUARROW PROFILE LOG
+# With "revive" it takes the game-over screen's advert offer instead: the advert plays to its end,
+# the player comes back, dies again, and the second game-over screen offers Play Again.
+#   play_to_game_over.sh QUARROW PROFILE LOG [revive]
 set -euo pipefail
-quarrow=$1 profile=$2 log=$3
+quarrow=$1 profile=$2 log=$3 mode=${4:-play}
 "$quarrow" --profile "$profile" --window-size 1280x720 --mute --quickplay --map 1 > "$log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
@@ -35,6 +37,13 @@ screenshot 1
 wait_for 240 "statistics written"
 sleep 1
 screenshot 2
-# The game-over panel's middle button, in a 1280 x 720 window.
+# The game-over panel's middle button, in a 1280 x 720 window: Play Again, or the advert offer.
 xdotool mousemove --window "$wid" 640 560 click 1
-wait_for 60 "ready to start game" 2
+if [ "$mode" = revive ]; then
+  wait_for 60 "The ad was successfully shown."
+  wait_for 240 "statistics written" 2
+  sleep 1
+  screenshot 3
+else
+  wait_for 60 "ready to start game" 2
+fi

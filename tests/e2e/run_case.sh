@@ -75,5 +75,18 @@ case "$case_name" in
     [ "$("$tool" get-int "$work/profile" highestRound)" -ge 1 ]
     "$tool" get-int "$work/profile" roundsSurvivedNormal > /dev/null
     ;;
+  revive)
+    # The rewarded revive in the window: below the map's best, the game-over screen offers the
+    # advert; watched to its end it brings the player back once, and the next game over offers
+    # Play Again instead.
+    cp -r "$(dirname "$0")/../../data" "$work/data"
+    sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
+    "$tool" set-int "$work/profile" RuinsBest 10
+    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/play_to_game_over.sh" "$quarrow" \
+      "$work/profile" "$work/log" revive
+    grep -q "revive called" "$work/log"
+    [ "$(grep -c "statistics written" "$work/log")" -eq 2 ]
+    [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 2 ]
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

@@ -67,6 +67,10 @@ EnemyKindData ReadKind(const DataTable& root, std::string_view name, bool mega) 
     k.powerupDespawnTime = Above(t, "powerupDespawnTime", 0.0f);
     k.powerups = PowerupList(t);
     k.radius = Above(t, "radius", 0.0f);
+    // The flow field leads through gaps one cell wide: a wider body wedges in them for good,
+    // and the round it belongs to never ends.
+    if (!(k.radius < 0.5f))
+        t.Fail("radius", "must be under 0.5 (half a cell), or the zombie sticks in narrow gaps");
     k.mass = Above(t, "mass", 0.0f);
     k.walkCycle = Above(t, "walkCycle", 0.0f);
     ZombieLook& l = k.look;

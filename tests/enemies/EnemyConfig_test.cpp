@@ -50,6 +50,7 @@ TEST(EnemyConfig, BadValuesNameFileLineAndKey) {
         {"powerups = \\[\"WeaponUpgrade\"", "powerups = [\"Bogus\", \"WeaponUpgrade\"",
          "\"Bogus\" is not a power-up template"},
         {"Shield = \"#3fe0ff\"", "", "key 'powerups.colours.Shield': is missing"},
+        {"radius = 0\\.45[^\\n]*", "radius = 0.62", "key 'Mega_Zombie.radius': must be under 0.5"},
     };
     const std::string real = RealData();
     for (const Case& c : cases) {

@@ -133,6 +133,41 @@ TEST_F(EnemyMovementTest, ZombiesFollowTheCorridorsAroundWallsToAMovingPlayer) {
     EXPECT_TRUE(near()) << "lost the player after it moved";
 }
 
+// The field leads through gaps one cell wide, so every zombie kind must fit through one: a mega
+// zombie that wedged in a gap on the fixed maps kept its round from ever ending.
+struct GapCase {
+    const char* kind;
+    bool jogged;  // the gap's far side steps one cell west, as between crates on Ruins
+};
+
+class NarrowGap : public EnemyMovementTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(NarrowGap, EveryKindSqueezesThroughToThePlayer) {
+    EnemyWorld w;
+    for (int x = 0; x < EnemyWorld::kCols; ++x) {
+        if (x != 8) w.Wall(x, 10);
+        if (GetParam().jogged && x != 7 && x != 8) w.Wall(x, 11);
+    }
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(8, 16));
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy(GetParam().kind, EnemyWorld::Cell(9, 4, -0.25f));
+    const float range = z.GetComponent<EnemyMovement>()->attackRange;
+    int ticks = 0;
+    for (; ticks < 60 * 30; ++ticks, w.Step())
+        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
+    EXPECT_LT(ticks, 60 * 30) << "stuck at " << z.transform().position().x << ", "
+                              << z.transform().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NarrowGap,
+                         ::testing::Values(GapCase{"Zombie", false}, GapCase{"Zombie", true},
+                                           GapCase{"Mega_Zombie", false},
+                                           GapCase{"Mega_Zombie", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind) +
+                                    (info.param.jogged ? "_Jogged" : "_Straight");
+                         });
+
 TEST_F(EnemyMovementTest, ACellThatNamesNobodyAliveLeadsToTheNearestAlivePlayer) {
     EnemyWorld w;
     w.AddPlayer("far", EnemyWorld::Cell(18, 18));

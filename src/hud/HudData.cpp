@@ -44,6 +44,7 @@ HudData LoadHudData(const DataTable& root) {
     d.gameOverFadeOutDelay = c.NonNegativeFloat("gameOverFadeOutDelay");
     d.spectatingText = c.String("spectatingText");
     d.tileObstructedText = c.String("tileObstructedText");
+    d.pickUpHintText = c.String("pickUpHintText");
     d.gameOverText = c.String("gameOverText");
     d.whiteGradient = Gradient(c.Table("whiteGradient"));
     d.redGradient = Gradient(c.Table("redGradient"));

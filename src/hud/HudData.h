@@ -20,6 +20,7 @@ struct HudData {
     float gameOverFadeOutDelay = 0.7f;
     std::string spectatingText = "Spectating";
     std::string tileObstructedText = "That tile is taken";
+    std::string pickUpHintText = "Press {key} to pick up your barricade";
     std::string gameOverText = "GAME OVER";
     ui::VerticalGradient whiteGradient, redGradient, gameOverGradient;
     glm::vec4 moneyColour{1.0f}, weaponColour{1.0f}, storeLineColour{1.0f}, spectatingColour{1.0f},

@@ -95,6 +95,7 @@ void InGameCanvas::Configure(const HudData& data) {
     spectatingTMP.text = data.spectatingText;
     spectatingTMP.colour = data.spectatingColour;
     tileObstructedText = data.tileObstructedText;
+    pickUpHintText = data.pickUpHintText;
     moneyTMP.colour = data.moneyColour;
     ammoDisplayTMP.colour = data.weaponColour;
     weaponStoresTMP.colour = data.storeLineColour;

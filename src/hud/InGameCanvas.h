@@ -48,6 +48,7 @@ public:
     ObjectRef mobileUI;                            // the touch controls, when the scene has them
     std::vector<ui::Widget*> spectatorItemsToDeactivate;
     std::string tileObstructedText;
+    std::string pickUpHintText;  // "{key}" stands for the buy key
 
     // The widgets (view models), laid out on creation.
     ui::Text roundNumberTMP;
@@ -120,6 +121,8 @@ public:
     // Floating messages.
     void ShowFloatingText(const ui::Text& look, const std::string& message);
     void ShowTileObstructed();
+    // The line low in the middle: the store's offer, or how to pick up an own barricade.
+    std::string StoreLineText() const;
 
     void AddSentryGun(GameObject& sentry);
     void RemoveSentryGun(GameObject& sentry);

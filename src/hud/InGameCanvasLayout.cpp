@@ -7,6 +7,7 @@
 #include "hud/HudHooks.h"
 #include "hud/InGameCanvas.h"
 #include "items/ItemHooks.h"
+#include "items/Shooting.h"
 #include "platform/core/Animator.h"
 #include "platform/ui/Painter.h"
 #include "player/GameManager.h"
@@ -147,12 +148,21 @@ void InGameCanvas::DrawGamePanel(ui::Painter& p) {
     p.Draw(moneyTMP);
     p.Draw(ammoDisplayTMP);
     p.Draw(weaponLevelDisplayTMP);
+    ui::Text line = weaponStoresTMP;
+    line.text = StoreLineText();
+    if (!line.text.empty()) p.Draw(line);
+}
+
+// The store's offer; else, at an own barricade, how to pick it up with the keyboard (the touch
+// interface has its own button for that).
+std::string InGameCanvas::StoreLineText() const {
     const StoreLine& store = ItemHooks::Of(engine()).storeLine;
-    if (store.shown && !store.text.empty()) {
-        ui::Text line = weaponStoresTMP;
-        line.text = store.text;
-        p.Draw(line);
-    }
+    if (store.shown && !store.text.empty()) return store.text;
+    if (!shootingScript || !shootingScript->touchingBarricade || mobileUI) return "";
+    std::string text = pickUpHintText;
+    if (const auto at = text.find("{key}"); at != std::string::npos)
+        text.replace(at, 5, shootingScript->controls.Key("buyP1"));
+    return text;
 }
 
 void InGameCanvas::DrawScoreboard(ui::Painter& p) {

@@ -174,6 +174,18 @@ TEST_F(InGameCanvasTest, TheSwitchFlipsBetweenScoresAndAchievements) {
     EXPECT_EQ(c.scoreboardSwitchAnimator->current(), "FadeInToBounce");
 }
 
+TEST_F(InGameCanvasTest, TheStoreLineGivesWayToThePickUpHintAtAnOwnBarricade) {
+    Start({.map = 1});
+    InGameCanvas& c = *Canvas();
+    Shooting& s = *c.shootingScript;
+    EXPECT_EQ(c.StoreLineText(), "");
+    s.touchingBarricade = true;
+    EXPECT_EQ(c.StoreLineText(), "Press " + s.controls.Key("buyP1") + " to pick up your barricade");
+    StoreLine& store = ItemHooks::Of(engine).storeLine;
+    store = {"Press E to buy SMG: $500", true};  // a store's offer comes first
+    EXPECT_EQ(c.StoreLineText(), store.text);
+}
+
 TEST_F(InGameCanvasTest, FloatingMessagesStackFloatAndGo) {
     Start({.map = 1});
     InGameCanvas& c = *Canvas();

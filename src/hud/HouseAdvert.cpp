@@ -13,15 +13,6 @@
 namespace quarrow {
 namespace {
 
-// The interface draws colours as written (sRGB); the data reader hands back linear light.
-glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
-    const glm::vec4 c = t.Colour(key);
-    const auto encode = [](float v) {
-        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    };
-    return {encode(c.r), encode(c.g), encode(c.b), c.a};
-}
-
 ImU32 Col(const glm::vec4& c) {
     return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
 }
@@ -54,12 +45,12 @@ void HouseAdvert::Configure(const DataTable& d) {
     pitch.text = look.String("pitch");
     learnMoreButton.label = look.String("learnMore");
     closeButton.label = look.String("close");
-    backdropTop = ScreenColour(look, "backdropTop");
-    backdropBottom = ScreenColour(look, "backdropBottom");
+    backdropTop = look.ScreenColour("backdropTop");
+    backdropBottom = look.ScreenColour("backdropBottom");
     title.gradient =
-        ui::VerticalGradient{ScreenColour(look, "titleTop"), ScreenColour(look, "titleBottom")};
-    kartColour = ScreenColour(look, "kart");
-    progress.fillColour = ScreenColour(look, "progress");
+        ui::VerticalGradient{look.ScreenColour("titleTop"), look.ScreenColour("titleBottom")};
+    kartColour = look.ScreenColour("kart");
+    progress.fillColour = look.ScreenColour("progress");
 }
 
 void HouseAdvert::Awake() {

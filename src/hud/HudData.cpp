@@ -15,7 +15,7 @@ float ToScreen(float linear) {
 }
 
 ui::VerticalGradient Gradient(const DataTable& t) {
-    return {ScreenColour(t, "top"), ScreenColour(t, "bottom")};
+    return {t.ScreenColour("top"), t.ScreenColour("bottom")};
 }
 
 struct HudDataSlot {
@@ -25,10 +25,6 @@ struct HudDataSlot {
 
 glm::vec4 LinearToScreen(const glm::vec4& c) {
     return {ToScreen(c.r), ToScreen(c.g), ToScreen(c.b), c.a};
-}
-
-glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
-    return LinearToScreen(t.Colour(key));
 }
 
 AnimationClip HudData::Clip(std::string_view name) const {
@@ -50,12 +46,12 @@ HudData LoadHudData(const DataTable& root) {
     d.redGradient = Gradient(c.Table("redGradient"));
     d.gameOverGradient = Gradient(c.Table("gameOverGradient"));
     const DataTable colours = c.Table("colours");
-    d.moneyColour = ScreenColour(colours, "money");
-    d.weaponColour = ScreenColour(colours, "weapon");
-    d.storeLineColour = ScreenColour(colours, "storeLine");
-    d.spectatingColour = ScreenColour(colours, "spectating");
-    d.floatingTextColour = ScreenColour(colours, "floatingText");
-    d.tileObstructedColour = ScreenColour(colours, "tileObstructed");
+    d.moneyColour = colours.ScreenColour("money");
+    d.weaponColour = colours.ScreenColour("weapon");
+    d.storeLineColour = colours.ScreenColour("storeLine");
+    d.spectatingColour = colours.ScreenColour("spectating");
+    d.floatingTextColour = colours.ScreenColour("floatingText");
+    d.tileObstructedColour = colours.ScreenColour("tileObstructed");
     d.popupYOffset = root.Table("PowerUpInfo").Float("yOffset");
     const DataTable hint = root.Table("EscapeToExitAnim");
     d.escapeHintLength = hint.PositiveFloat("animLength");

@@ -46,8 +46,6 @@ HudData LoadHudData(const DataTable& root);
 // data/hud.toml, read once per Engine (the game scene reads it at every load otherwise).
 const HudData& HudDataOf(Engine& engine);
 
-// sRGB "#rrggbb[aa]" as drawn (DataTable::Colour gives linear light, for the renderer).
-glm::vec4 ScreenColour(const DataTable& t, std::string_view key);
 // Linear light (the player's level colours) to the screen's sRGB.
 glm::vec4 LinearToScreen(const glm::vec4& linear);
 

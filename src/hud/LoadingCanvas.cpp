@@ -20,15 +20,6 @@ namespace {
 constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard", "Nightmare"};
 constexpr const char* kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
 
-// The interface draws colours as written (sRGB); the data reader hands back linear light.
-glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
-    const glm::vec4 c = t.Colour(key);
-    const auto encode = [](float v) {
-        return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-    };
-    return {encode(c.r), encode(c.g), encode(c.b), c.a};
-}
-
 ImU32 Col(const glm::vec4& c) {
     return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
 }
@@ -38,11 +29,11 @@ void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     canvas.tips = d.Strings("tips");
     if (canvas.tips.empty()) d.Fail("tips", "expected at least one tip");
     for (const DataTable& g : d.Tables("gradients"))
-        canvas.gradients.push_back({ScreenColour(g, "top"), ScreenColour(g, "bottom")});
+        canvas.gradients.push_back({g.ScreenColour("top"), g.ScreenColour("bottom")});
     if (canvas.gradients.empty()) d.Fail("gradients", "expected at least one gradient");
-    canvas.backdropTop = ScreenColour(d, "backdropTop");
-    canvas.backdropBottom = ScreenColour(d, "backdropBottom");
-    canvas.skyline = ScreenColour(d, "skyline");
+    canvas.backdropTop = d.ScreenColour("backdropTop");
+    canvas.backdropBottom = d.ScreenColour("backdropBottom");
+    canvas.skyline = d.ScreenColour("skyline");
 
     using ui::RectLayout;
     ui::Text& title = canvas.title;
@@ -52,7 +43,7 @@ void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     title.bold = true;
     title.horizontal = ui::Align::Centre;
     title.gradient =
-        ui::VerticalGradient{ScreenColour(d, "titleTop"), ScreenColour(d, "titleBottom")};
+        ui::VerticalGradient{d.ScreenColour("titleTop"), d.ScreenColour("titleBottom")};
     ui::Text& match = canvas.matchTMP;
     match.rect = RectLayout::At({0.5f, 0.37f}, {0, 0}, {1200, 50});
     match.fontSize = 34;
@@ -79,7 +70,7 @@ void ConfigureSymbol(LoadingSymbol& symbol, const DataTable& d) {
     symbol.blockSize = d.PositiveFloat("blockSize");
     const float size = d.PositiveFloat("size");
     symbol.rect = ui::RectLayout::At(d.Vec2("anchor"), d.Vec2("position"), {size, size});
-    symbol.colour = ScreenColour(d, "colour");
+    symbol.colour = d.ScreenColour("colour");
 }
 
 }  // namespace

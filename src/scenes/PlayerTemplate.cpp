@@ -102,13 +102,6 @@ glm::vec4 Colour(const DataTable& t, std::string_view key) {
     return *c;
 }
 
-// Bars and labels are drawn by the interface, which takes sRGB colours as they are written.
-glm::vec4 ScreenColour(const DataTable& t, std::string_view key) {
-    const glm::vec4 linear = Colour(t, key);
-    return {std::pow(linear.r, 1.0f / 2.2f), std::pow(linear.g, 1.0f / 2.2f),
-            std::pow(linear.b, 1.0f / 2.2f), linear.a};
-}
-
 LightLook LoadLight(const DataTable& t) {
     LightLook l;
     l.colour = glm::vec3(Colour(t, "colour"));
@@ -123,8 +116,8 @@ BarLook LoadBar(const DataTable& t, float maxValue) {
     BarLook b;
     b.size = t.Vec2("size");
     b.screenOffset = t.Vec2("offset");
-    b.fillColour = ScreenColour(t, "fill");
-    b.backColour = ScreenColour(t, "back");
+    b.fillColour = t.ScreenColour("fill");
+    b.backColour = t.ScreenColour("back");
     b.maxValue = maxValue;
     return b;
 }
@@ -161,7 +154,7 @@ void LoadSliders(const DataTable& t, PlayerData& d) {
     s.shield = LoadBar(t.Table("shield"), d.health.maxShieldHealth);
     const DataTable label = t.Table("label");
     s.label.fontSize = label.PositiveFloat("fontSize");
-    s.label.colour = ScreenColour(label, "colour");
+    s.label.colour = label.ScreenColour("colour");
     const std::vector<std::string> colours = t.Strings("textColor");
     if (colours.empty()) t.Fail("textColor", "needs a colour for weapon level 1 at least");
     for (const std::string& c : colours) {

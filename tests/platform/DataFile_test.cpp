@@ -43,6 +43,20 @@ name = "Knife"
     EXPECT_EQ(weapons[1].String("name"), "Knife");
 }
 
+TEST(DataFile, ColoursReadAsWrittenForTheInterfaceAndLinearForTheRenderer) {
+    test::TempDir dir;
+    const DataTable t =
+        DataFile::Load(Write(dir, "orange = \"#ff800080\"\nbad = \"#ff80\"\n")).root();
+    const glm::vec4 screen = t.ScreenColour("orange");
+    EXPECT_FLOAT_EQ(screen.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(screen.a, 128.0f / 255.0f);
+    const glm::vec4 linear = t.Colour("orange");
+    EXPECT_FLOAT_EQ(linear.r, 1.0f);
+    EXPECT_NEAR(linear.g, 0.2158f, 1e-3f);  // sRGB 128 in linear light
+    EXPECT_FLOAT_EQ(linear.a, screen.a);    // alpha is not a light level
+    EXPECT_THROW(t.ScreenColour("bad"), DataError);
+}
+
 // Each error names the file, the line and the key.
 TEST(DataFile, ErrorsNameFileLineAndKey) {
     test::TempDir dir;

@@ -145,6 +145,12 @@ glm::vec3 DataTable::Vec3(std::string_view key) const {
 }
 
 glm::vec4 DataTable::Colour(std::string_view key) const {
+    glm::vec4 out = ScreenColour(key);
+    for (int c = 0; c < 3; ++c) out[c] = Linear(out[c]);
+    return out;
+}
+
+glm::vec4 DataTable::ScreenColour(std::string_view key) const {
     const std::string text = String(key);
     const auto bad = [&] { Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\""); };
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') bad();
@@ -154,7 +160,6 @@ glm::vec4 DataTable::Colour(std::string_view key) const {
         if (hi < 0 || lo < 0) bad();
         out[int(i / 2)] = float(hi * 16 + lo) / 255.0f;
     }
-    for (int c = 0; c < 3; ++c) out[c] = Linear(out[c]);
     return out;
 }
 

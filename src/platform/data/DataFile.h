@@ -38,8 +38,11 @@ public:
     float NonNegativeFloat(std::string_view key) const;  // >= 0
     glm::vec2 Vec2(std::string_view key) const;          // [x, y]
     glm::vec3 Vec3(std::string_view key) const;          // [x, y, z]
-    // "#rrggbb" or "#rrggbbaa" as seen on screen (sRGB), returned in linear light.
+    // "#rrggbb" or "#rrggbbaa" as seen on screen (sRGB), returned in linear light (what the
+    // renderer lights and blends with).
     glm::vec4 Colour(std::string_view key) const;
+    // The same colour as written, for the interface, which draws sRGB values as they are.
+    glm::vec4 ScreenColour(std::string_view key) const;
     std::vector<int> Ints(std::string_view key) const;
     std::vector<std::string> Strings(std::string_view key) const;
     DataTable Table(std::string_view key) const;

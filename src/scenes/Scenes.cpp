@@ -35,8 +35,8 @@ void CreateAdsManager(Engine& engine) {
     engine.Instantiate("AdsManager");
 }
 
-// Until the menu scene exists, its statistics step runs once at start-up: every key gets its
-// stored value or default, and the aggregate kill counts are recomputed.
+}  // namespace
+
 void InitialiseStatistics(Engine& engine) {
     stats::Catalogues lists;
     lists.costumes = CostumeNames();
@@ -46,8 +46,6 @@ void InitialiseStatistics(Engine& engine) {
     for (const MapEntry& m : engine.Get<LevelAssets>()->config->maps) lists.maps.push_back(m.name);
     stats::InitialiseKeys(engine.settings(), lists);
 }
-
-}  // namespace
 
 void RegisterScenes(Engine& engine) {
     // Order matters where a folder adds to another's template (weapons join the player).

@@ -10,4 +10,8 @@ constexpr int kGameScene = 1;
 // Registers both scenes and every template on the engine.
 void RegisterScenes(Engine& engine);
 
+// Gives every statistics key its stored value or default and recomputes the aggregate kill
+// counts: at start-up (the game may start without the menu) and at every menu load.
+void InitialiseStatistics(Engine& engine);
+
 }  // namespace quarrow

@@ -6,6 +6,7 @@
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Painter.h"
 #include "scenes/QuickPlay.h"
+#include "scenes/Scenes.h"
 
 namespace quarrow {
 
@@ -71,6 +72,7 @@ void BuildStandInMenu(Engine& engine) {
     GameObject& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     camera.AddComponent<Camera>();
+    InitialiseStatistics(engine);
     engine.CreateObject("Menu").AddComponent<StandInMenu>();
 }
 

@@ -97,8 +97,11 @@ TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     ASSERT_TRUE(StartQuickPlay(engine, {.map = 0}));
     engine.Step(2);
     engine.FindComponent<GameManager>(true)->RequestMenu();
+    engine.settings().SetInt("PistolKills", 5);
+    engine.settings().SetInt("SMGKills", 2);
     engine.Step(2);
     ASSERT_EQ(engine.activeSceneName(), "Menu");
+    EXPECT_EQ(engine.settings().GetInt("projectileKills", 0), 7);  // recomputed at every menu load
     StandInMenu* menu = engine.FindComponent<StandInMenu>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->playButton.Click());

@@ -9,6 +9,11 @@ endfunction()
 
 function(quarrow_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # GCC 12's optimiser reports "text" + std::string inside libstdc++ as an overlapping copy
+  # (-Wrestrict) in optimised builds; the warning is wrong there and nowhere else useful to us.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # quarrow_tests(NAME DEPS...): one GoogleTest binary from every *_test.cpp and *_fixture.cpp under

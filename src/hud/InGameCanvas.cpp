@@ -168,8 +168,10 @@ void InGameCanvas::UpdatePlayerDisplay() {
         WireLocalPlayer(*inGameManager->localPlayer.get());
     if (!localPlayer || !shootingScript) return;
     PlayerState& state = shootingScript->state();
-    moneyTMP.text = "$";  // appended, not "$" + ...: GCC 12 misreads that as an overlapping copy
-    moneyTMP.text += Number(state.Money());
+    // Prefixed in place: GCC 12 misreads "$" + text (and = "$") as an overlapping copy.
+    std::string money = Number(state.Money());
+    money.insert(0, 1, '$');
+    moneyTMP.text = std::move(money);
     const int active = state.ActiveWeapon();
     if (active < 0 || std::size_t(active) >= shootingScript->weaponManager.size()) return;
     const Weapons& w = shootingScript->weaponManager[std::size_t(active)];

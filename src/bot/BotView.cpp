@@ -44,24 +44,39 @@ void LookAtSelf(GameObject& player, PlayerState& s, BotView& v) {
 }
 
 void LookAround(Engine& engine, glm::vec2 halfView, BotView& v) {
-    for (GameObject* o : engine.FindAllWithTag("Enemy")) {
-        EnemyHealth* health = o->GetComponent<EnemyHealth>();
-        if (!health || health->IsDead()) continue;
-        const glm::vec2 at = Ground(*o);
-        if (std::abs(at.x - v.at.x) > halfView.x || std::abs(at.y - v.at.y) > halfView.y) continue;
-        v.zombies.push_back({at, o->name.find("Mega") != std::string::npos});
-    }
-    for (GameObject* o : engine.FindAllWithTag("Powerup")) v.powerups.push_back(Ground(*o));
-    for (const char* tag : {"WeaponStore", "AmmoStore"})
-        for (GameObject* o : engine.FindAllWithTag(tag)) {
+    // One pass over the world, not one per tag: a level holds thousands of objects. Each kind
+    // keeps creation order, and weapon stores come before ammunition stores, barricades before
+    // sentry guns.
+    std::vector<BotView::Store> ammoStores;
+    std::vector<glm::vec2> sentries;
+    for (GameObject* o : engine.objects()) {
+        const std::string& tag = o->tag;
+        // Most of a level is walls and floor: the cheap test first.
+        if (tag.size() < 5 || tag.size() > 11 || !o->activeInHierarchy()) continue;
+        if (tag == "Enemy") {
+            EnemyHealth* health = o->GetComponent<EnemyHealth>();
+            if (!health || health->IsDead()) continue;
+            const glm::vec2 at = Ground(*o);
+            if (std::abs(at.x - v.at.x) > halfView.x || std::abs(at.y - v.at.y) > halfView.y)
+                continue;
+            v.zombies.push_back({at, o->name.find("Mega") != std::string::npos});
+        } else if (tag == "Powerup") {
+            v.powerups.push_back(Ground(*o));
+        } else if (tag == "WeaponStore") {
             const WeaponStore* store = o->GetComponent<WeaponStore>();
-            v.stores.push_back({Ground(*o), store && std::string(tag) == "WeaponStore"
-                                                ? store->weaponName
-                                                : std::string()});
+            v.stores.push_back({Ground(*o), store ? store->weaponName : std::string()});
+        } else if (tag == "AmmoStore") {
+            ammoStores.push_back({Ground(*o), std::string()});
+        } else if (tag == "Spawner") {
+            v.spawners.push_back(Ground(*o));
+        } else if (tag == "Barricade") {
+            v.placedItems.push_back(Ground(*o));
+        } else if (tag == "Sentry") {
+            sentries.push_back(Ground(*o));
         }
-    for (GameObject* o : engine.FindAllWithTag("Spawner")) v.spawners.push_back(Ground(*o));
-    for (const char* tag : {"Barricade", "Sentry"})
-        for (GameObject* o : engine.FindAllWithTag(tag)) v.placedItems.push_back(Ground(*o));
+    }
+    v.stores.insert(v.stores.end(), ammoStores.begin(), ammoStores.end());
+    v.placedItems.insert(v.placedItems.end(), sentries.begin(), sentries.end());
 }
 
 }  // namespace

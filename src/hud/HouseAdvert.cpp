@@ -13,9 +13,7 @@
 namespace quarrow {
 namespace {
 
-ImU32 Col(const glm::vec4& c) {
-    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
-}
+using ui::Col;
 
 glm::vec4 Darker(const glm::vec4& c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};

@@ -17,12 +17,10 @@
 namespace quarrow {
 namespace {
 
+using ui::Col;
+
 constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard", "Nightmare"};
 constexpr const char* kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
-
-ImU32 Col(const glm::vec4& c) {
-    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
-}
 
 void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     canvas.animPause = d.PositiveFloat("animPause");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "items/BoxModelData.h"
+#include "platform/model/BoxModelData.h"
 
 namespace quarrow {
 

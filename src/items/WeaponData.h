@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "items/BoxModelData.h"
 #include "items/Weapons.h"
+#include "platform/model/BoxModelData.h"
 
 namespace quarrow {
 

@@ -9,23 +9,6 @@
 namespace quarrow {
 namespace {
 
-ModelData ReadModel(const DataTable& t, std::string_view key) {
-    ModelData out;
-    for (const DataTable& box : t.Tables(key)) {
-        ModelBoxData b;
-        b.size = box.Vec3("size");
-        if (b.size.x <= 0.0f || b.size.y <= 0.0f || b.size.z <= 0.0f)
-            box.Fail("size", "every side must be above 0");
-        b.at = box.Vec3("at");
-        b.colour = box.Colour("colour");
-        b.emissive = box.Float("emissive", 0.0f);
-        b.accent = box.Float("accent", 0.0f);
-        out.push_back(b);
-    }
-    if (out.empty()) t.Fail(key, "a model needs at least one box");
-    return out;
-}
-
 int PositiveInt(const DataTable& t, std::string_view key, int lo, int hi) {
     const int v = t.Int(key);
     if (v < lo || v > hi) t.Fail(key, fmt::format("must be from {} to {}", lo, hi));
@@ -77,7 +60,7 @@ void ReadStores(const DataTable& root, LevelConfig& out) {
         if (k.tag == "WeaponStore" && k.weaponName.empty())
             s.Fail("weapon", "a weapon store must name the weapon it sells");
         k.accent = s.Colour("accent");
-        k.goods = ReadModel(s, "goods");
+        k.goods = ReadBoxes(s, "goods");
         out.stores.push_back(std::move(k));
     }
 }
@@ -88,7 +71,7 @@ void ReadObstacles(const DataTable& root, LevelConfig& out) {
         d.templateName = o.String("template");
         d.length = PositiveInt(o, "length", 1, 8);
         d.width = PositiveInt(o, "width", 1, 8);
-        d.model = ReadModel(o, "model");
+        d.model = ReadBoxes(o, "model");
         out.obstacles.push_back(std::move(d));
     }
 }
@@ -157,9 +140,9 @@ LevelConfig LoadLevelConfig(const std::filesystem::path& file) {
     ReadStores(root, c);  // first: the generator counts the store kinds
     ReadGenerator(root.Table("generator"), c);
     const DataTable wall = root.Table("wall");
-    c.wall = ReadModel(wall, "model");
+    c.wall = ReadBoxes(wall, "model");
     c.wallVariation = wall.Float("variation", 0.0f);
-    c.spawner = ReadModel(root.Table("spawner"), "model");
+    c.spawner = ReadBoxes(root.Table("spawner"), "model");
     const DataTable store = root.Table("store");
     c.store.area = store.Float("area");
     c.store.counter = store.Float("counter");
@@ -168,9 +151,9 @@ LevelConfig LoadLevelConfig(const std::filesystem::path& file) {
     c.store.goodsAt = store.Vec3("goods_at");
     c.store.goodsScale = store.Float("goods_scale", 1.0f);
     if (!(c.store.goodsScale > 0.0f)) store.Fail("goods_scale", "must be above 0");
-    c.store.kiosk = ReadModel(store, "kiosk");
+    c.store.kiosk = ReadBoxes(store, "kiosk");
     ReadObstacles(root, c);
-    c.arrow = ReadModel(root.Table("arrow"), "model");
+    c.arrow = ReadBoxes(root.Table("arrow"), "model");
     ReadMaps(root.Table("maps"), file.parent_path(), c);
     return c;
 }

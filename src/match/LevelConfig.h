@@ -10,19 +10,14 @@
 #include <vector>
 
 #include "match/LevelGenerator.h"
+#include "platform/model/BoxModelData.h"
 
 namespace quarrow {
 
 class DataTable;
 
-struct ModelBoxData {
-    glm::vec3 size{1.0f};
-    glm::vec3 at{0.0f};
-    glm::vec4 colour{1.0f};  // linear RGBA
-    float emissive = 0.0f;
-    float accent = 0.0f;  // > 0: the colour is the store's colour code times this
-};
-using ModelData = std::vector<ModelBoxData>;
+using ModelBoxData = BoxData;
+using ModelData = BoxList;
 
 struct StoreKindData {
     std::string templateName;  // "PistolStore", ...

@@ -5,6 +5,14 @@ case_name=$1 quarrow=$2 tool=$3 with_display=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run() { "$with_display" "$quarrow" --profile "$work/profile" --window-size 1280x720 "$@"; }
+# A whole game in the window, played by play_to_game_over.sh with a frail player (5 hit points,
+# so the first zombie ends the game): play_frail [revive]
+play_frail() {
+  cp -r "$(dirname "$0")/../../data" "$work/data"
+  sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
+  QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/play_to_game_over.sh" "$quarrow" \
+    "$work/profile" "$work/log" "$@"
+}
 
 case "$case_name" in
   screenshot)
@@ -56,13 +64,9 @@ case "$case_name" in
     grep -q "cannot open a window" "$work/log"
     ;;
   game_over)
-    # A whole short game in the window: a frail player (5 hit points, so the first zombie ends it)
-    # walks, the heads-up display shows round and money, the game-over screen follows, its Play
+    # A whole short game in the window: the frail player walks, the heads-up display shows round and money, the game-over screen follows, its Play
     # Again starts a new game, and the statistics of the game are in the profile's store.
-    cp -r "$(dirname "$0")/../../data" "$work/data"
-    sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
-    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/play_to_game_over.sh" "$quarrow" \
-      "$work/profile" "$work/log"
+    play_frail
     shots=("$work"/profile/screenshots/*.png)
     [ ${#shots[@]} -eq 2 ] || { echo "expected two screenshots, found ${#shots[@]}"; exit 1; }
     hud=${shots[0]} over=${shots[1]}
@@ -79,11 +83,8 @@ case "$case_name" in
     # The rewarded revive in the window: below the map's best, the game-over screen offers the
     # advert; watched to its end it brings the player back once, and the next game over offers
     # Play Again instead.
-    cp -r "$(dirname "$0")/../../data" "$work/data"
-    sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
     "$tool" set-int "$work/profile" RuinsBest 10
-    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/play_to_game_over.sh" "$quarrow" \
-      "$work/profile" "$work/log" revive
+    play_frail revive
     grep -q "revive called" "$work/log"
     [ "$(grep -c "statistics written" "$work/log")" -eq 2 ]
     [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 2 ]

@@ -10,13 +10,15 @@
 #include "platform/ui/TextureRegistry.h"
 
 namespace quarrow::ui {
+
+ImU32 Col(const glm::vec4& c) {
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+}
+
 namespace {
 
 ImVec2 V(glm::vec2 v) {
     return {v.x, v.y};
-}
-ImU32 Col(const glm::vec4& c) {
-    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
 }
 glm::vec4 Shade(const glm::vec4& c, float f) {  // f > 0 lighter, f < 0 darker
     if (f >= 0) return {c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a};

@@ -20,6 +20,9 @@ namespace quarrow::ui {
 class Screen;
 class TextureRegistry;
 
+// A colour for ImGui's draw lists (screens that draw their own shapes in DrawUI).
+ImU32 Col(const glm::vec4& colour);
+
 class Painter {
 public:
     // fonts and textures may be null (built-in font, placeholder images).

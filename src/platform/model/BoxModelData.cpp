@@ -1,6 +1,4 @@
-#include "items/BoxModelData.h"
-
-
+#include "platform/model/BoxModelData.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/data/DataFile.h"
@@ -17,6 +15,7 @@ BoxList ReadBoxes(const DataTable& t, std::string_view key) {
         b.at = box.Vec3("at");
         b.colour = box.Colour("colour");
         b.emissive = box.Float("emissive", 0.0f);
+        b.accent = box.Float("accent", 0.0f);
         out.push_back(b);
     }
     if (out.empty()) t.Fail(key, "a model needs at least one box");

@@ -4,6 +4,7 @@
 #include "match/IntersceneGlobal.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/NumberFormat.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerHooks.h"
 #include "progression/StatWrites.h"
@@ -55,7 +56,7 @@ void PlayerScore::OnGameOver() {
     SettingsStore& stats = engine().settings();
     if (RaiseStat(stats, "highestScore", s.Score()))
         if (auto& add = PlayerHooks::Of(engine()).addAchievement)
-            add("New highscore: " + std::to_string(s.Score()));
+            add("New highscore: " + ui::FormatNumber(std::int64_t(s.Score())));
     RaiseStat(stats, "highestKills", s.NumKills());
     AddStat(stats, "totalScore", s.Score());
 }

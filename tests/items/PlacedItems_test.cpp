@@ -123,13 +123,15 @@ TEST(SentryGun, IdlesWithNoTargetAndWorksPastABlockedOne) {
     EXPECT_LT(seen.GetComponent<EnemyHealth>()->Health(), 100.0f);
 }
 
-TEST(SentryGun, AKillCountsOnceAndLeavingTheRangeDropsTheTarget) {
+TEST(SentryGun, EveryShotAtADeadEnemyCountsAsAKillAndLeavingTheRangeDropsTheTarget) {
     Sentry s;
     s.gun.state().SetSentryGunFireRate(0.1f);
-    GameObject& enemy = s.world.SpawnEnemy({2.0f, 0.0f, 0.0f}, {s.gun.damage});
-    s.world.Seconds(1.0f);  // it dies at the first shot, and stands in its death clip
+    GameObject& enemy = s.world.SpawnEnemy({2.0f, 0.0f, 0.0f}, {s.gun.damage * 1.5f});
+    // The first shot leaves it alive, the second kills; it stands in its death clip, still shot.
+    const std::size_t shots = s.ShotTicks(60).size();
     EXPECT_LE(enemy.GetComponent<EnemyHealth>()->Health(), 0.0f);
-    EXPECT_EQ(s.world.Stat("sentryGunKills"), 1);
+    ASSERT_GE(shots, 4u);
+    EXPECT_EQ(s.world.Stat("sentryGunKills"), int(shots) - 1);
     EXPECT_EQ(ItemWorld::StateOf(s.world.SpawnPlayer()).Score(), 0);
 
     enemy.transform().SetPosition({20.0f, 0.0f, 0.0f});

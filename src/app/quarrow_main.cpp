@@ -14,9 +14,9 @@
 #include "bot/ReplayPlayer.h"
 #include "bot/ReplayRecorder.h"
 
+#include "audio/AudioManager.h"
+#include "audio/GameSounds.h"
 #include "enemies/createArrows.h"
-#include "frontend/AudioManager.h"
-#include "frontend/GameSounds.h"
 #include "platform/audio/RecordingAudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

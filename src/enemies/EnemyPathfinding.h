@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/PathfindingGrid.h"
+#include "match/LevelObstacles.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
@@ -12,7 +13,7 @@ namespace quarrow {
 
 class InGameManager;
 
-class EnemyPathfinding : public Component, public PathfindingGrid {
+class EnemyPathfinding : public Component, public PathfindingGrid, public LevelObstacles {
 public:
     // Scene data: the object that carries the level maker (this object when left unset).
     ObjectRef InGameManager;
@@ -24,6 +25,10 @@ public:
     void Awake() override;
     // Rebuilds the parts of the field whose player changed cell.
     void Update() override;
+
+    int GridCornerX() const override { return topLeftX; }
+    int GridCornerZ() const override { return topLeftZ; }
+    void ClearObstacles() override { clearObstacleMap(); }
 
 private:
     std::vector<GridPoint> cells_;  // scratch: this frame's player cells

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "match/InGameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Log.h"

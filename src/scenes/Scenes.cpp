@@ -1,6 +1,6 @@
 #include "scenes/Scenes.h"
 
-#include "frontend/GameSounds.h"
+#include "audio/GameSounds.h"
 #include "hud/AdsManager.h"
 #include "hud/HouseAdvert.h"
 #include "items/WeaponData.h"

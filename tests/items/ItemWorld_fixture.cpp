@@ -1,7 +1,7 @@
 #include "items/ItemWorld.h"
 
+#include "audio/AudioManager.h"
 #include "enemies/EnemyHealth.h"
-#include "frontend/AudioManager.h"
 #include "match/GlobalData.h"
 #include "match/Lighting.h"
 #include "netmodel/GameNetModel.h"

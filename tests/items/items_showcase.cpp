@@ -3,7 +3,7 @@
 //   scripts/with-display build/items/tests/items/items_showcase --screenshot out.png --after 120
 #include <CLI/CLI.hpp>
 
-#include "frontend/GameSounds.h"
+#include "audio/GameSounds.h"
 #include "items/Shooting.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

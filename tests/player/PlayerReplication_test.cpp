@@ -2,7 +2,7 @@
 // runs the same components on its copies.
 #include <gtest/gtest.h>
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "platform/core/Animator.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/PlayerCharacter.h"

@@ -1,6 +1,6 @@
 #include "player/PlayerWorld.h"
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "match/Lighting.h"
 #include "netmodel/GameNetModel.h"
 #include "netmodel/PrefabCatalog.h"

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "frontend/AudioManager.h"
-#include "frontend/GameSounds.h"
-#include "frontend/Music.h"
+#include "audio/AudioManager.h"
+#include "audio/GameSounds.h"
+#include "audio/Music.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/RecordingAudioOutput.h"
 #include "platform/audio/SoundBank.h"

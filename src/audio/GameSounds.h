@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/Sounds.h"
+#include "audio/Sounds.h"
 #include "platform/audio/SoundClip.h"
 
 namespace quarrow {

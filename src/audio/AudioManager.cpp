@@ -1,4 +1,4 @@
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/Sounds.h"
+#include "audio/Sounds.h"
 #include "platform/core/Component.h"
 
 namespace quarrow {

@@ -1,4 +1,4 @@
-#include "frontend/Music.h"
+#include "audio/Music.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // an arpeggio and a light drum kit. Rendered so that its end runs seamlessly into its start.
 #include <array>
 
-#include "frontend/GameSounds.h"
+#include "audio/GameSounds.h"
 #include "platform/audio/Synth.h"
 
 namespace quarrow {

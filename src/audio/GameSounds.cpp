@@ -1,4 +1,4 @@
-#include "frontend/GameSounds.h"
+#include "audio/GameSounds.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <future>
 #include <map>
 
-#include "frontend/AudioManager.h"
-#include "frontend/Music.h"
+#include "audio/AudioManager.h"
+#include "audio/Music.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/Synth.h"

@@ -14,7 +14,6 @@
 #include "netmodel/PlayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "scenes/EnemyTemplates.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 
@@ -28,7 +27,6 @@ TEST(QuickPlayWaves, ZombiesComeOutOfTheSpawnersFindThePlayerAndDieRoundAfterRou
     Random::Seed(2024);
     Engine engine;
     RegisterScenes(engine);
-    RegisterEnemyTemplates(engine);
     engine.RegisterTemplate("Target", [](GameObject& o) {
         o.tag = "Player";
         o.AddComponent<Target>();

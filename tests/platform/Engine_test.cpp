@@ -126,6 +126,19 @@ TEST(Engine, TemplateAwakesAfterTheWholeObjectIsBuilt) {
     EXPECT_TRUE(log.Contains("No template named \"nothing\""));
 }
 
+// A second builder of one name would silently shadow the first: it is refused, loudly.
+TEST(Engine, ASecondTemplateOfOneNameIsRefusedAndTheFirstStays) {
+    Engine e;
+    e.RegisterTemplate("pool", [](GameObject& o) { o.tag = "First"; });
+    LogCapture log;
+    EXPECT_THROW(e.RegisterTemplate("pool", [](GameObject& o) { o.tag = "Second"; }),
+                 std::logic_error);
+    EXPECT_TRUE(log.Contains("Template \"pool\" is registered twice"));
+    GameObject* o = e.Instantiate("pool");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag, "First");
+}
+
 TEST(Engine, SceneLoadKeepsOnlySurvivorsAndTheirChildren) {
     Engine e;
     int builds = 0;

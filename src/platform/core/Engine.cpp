@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -240,7 +241,12 @@ std::vector<GameObject*> Engine::objects() const {
 // ---------------------------------------------------------------- templates and scenes
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder) {
-    templates_[std::move(name)] = std::move(builder);
+    if (templates_.contains(name)) {
+        const std::string why = "Template \"" + name + "\" is registered twice";
+        Log::Error(why);
+        throw std::logic_error(why);
+    }
+    templates_.emplace(std::move(name), std::move(builder));
 }
 
 bool Engine::HasTemplate(std::string_view name) const { return templates_.contains(name); }

@@ -67,6 +67,8 @@ public:
     std::size_t objectCount() const { return objects_.size(); }
 
     // --- templates
+    // One builder per name: a second one of a name is a programmer error (the first would
+    // silently win), logged and thrown as std::logic_error; the first stays.
     void RegisterTemplate(std::string name, TemplateBuilder builder);
     bool HasTemplate(std::string_view name) const;
 

@@ -31,6 +31,8 @@ NetConfig LoadNetConfig(const DataTable& t) {
         std::uint32_t(IntIn(t, "connectTimeoutMs", int(c.connectTimeoutMs), 500, 60000));
     c.peerTimeoutMs = std::uint32_t(IntIn(t, "peerTimeoutMs", int(c.peerTimeoutMs), 1000, 120000));
     c.defaultPort = std::uint16_t(IntIn(t, "defaultPort", c.defaultPort, 1, 65535));
+    c.relayPort = std::uint16_t(IntIn(t, "relayPort", c.relayPort, 1, 65535));
+    c.maxSpectators = IntIn(t, "maxSpectators", c.maxSpectators, 0, 16);
     return c;
 }
 

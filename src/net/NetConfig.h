@@ -29,6 +29,10 @@ struct NetConfig {
     std::uint32_t connectTimeoutMs = 5000;
     std::uint32_t peerTimeoutMs = 10000;
     std::uint16_t defaultPort = 27960;
+    // The relay's port: where quarrow-relay and a host's own relay listen by default.
+    std::uint16_t relayPort = 27961;
+    // Players who join a running game watch it; the host admits at most this many of them.
+    int maxSpectators = 4;
 };
 
 // Reads sendIntervalTicks, maxClients, ... from the table (missing keys keep the defaults).

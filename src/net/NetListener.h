@@ -4,8 +4,10 @@
 // A listener is heard while its object is active in the scene and it is enabled; the session
 // finds listeners when it delivers, so there is nothing to register.
 #include <string>
+#include <vector>
 
 #include "net/NetTypes.h"
+#include "net/SessionInfo.h"
 #include "platform/core/Component.h"
 
 namespace quarrow {
@@ -19,16 +21,24 @@ struct Connection {
 
 class NetListener : public Component {
 public:
-    // The session has started (single player, host listening, or client connecting).
+    // The session has started (single player, host listening, or client connecting). Through
+    // the relay: once the relay has accepted this peer.
     virtual void OnNetworkStarted() {}
     // The session has stopped (Shutdown, or the host went away).
     virtual void OnNetworkShutdown() {}
     // On a client: to its host. On the host: each client, once it has been admitted.
     virtual void OnConnected(const Connection&) {}
-    // A client could not join: nobody answered, or the host refused (the reason says why).
+    // A client could not join: nobody answered, the relay or the host refused (the reason says
+    // why, in words for the player: "The session is full", "The session no longer exists").
+    // Through the relay a refused client stays connected to it and keeps receiving the list;
+    // an unreachable relay (also for a host) ends the session after this.
     virtual void OnConnectFailed(const std::string& /*address*/, const std::string& /*reason*/) {}
-    // A connection ended: on the host a client left; on a client the host went away.
+    // A connection ended: on the host a client left; on a client the host went away ("The host
+    // left the game") and the session has shut down.
     virtual void OnDisconnected(const Connection&, const std::string& /*reason*/) {}
+    // A client through the relay (not yet in a session): the relay's whole list of open
+    // sessions, in its order, after every change (also when it becomes empty).
+    virtual void OnSessionListChanged(const std::vector<SessionInfo>& /*sessions*/) {}
     // A scene loaded through the session has finished loading on this peer.
     virtual void OnSceneLoadLocalDone(const std::string& /*scene*/) {}
     // On the host: a client reports that it has loaded the session's scene.

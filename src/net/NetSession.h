@@ -6,6 +6,13 @@
 //   auto& net = engine.Provide(std::make_unique<NetSession>(engine, GameNetModel()));
 //   net.StartHost(27960);            // or StartClient("10.0.0.2:27960"), StartSinglePlayer()
 //
+// Online play goes through a relay (quarrow-relay, or the one a host runs in-process, see
+// relay/EmbeddedRelay.h): the host publishes a named session there, clients receive the list
+// of sessions and join one by its id, and the relay forwards packets both ways.
+//
+//   net.StartRelayHost("203.0.113.5:27961");  net.PublishSession("Friday");
+//   net.StartRelayClient("203.0.113.5:27961");  ... net.JoinSession(net.sessionList()[0].id);
+//
 // Everything runs on the main loop: the session receives in Phase::NetReceive (callbacks,
 // events, creations, state updates) and sends in Phase::NetSend. Single player is a host
 // without clients and runs the same code.
@@ -26,6 +33,7 @@
 #include "net/NetEvent.h"
 #include "net/NetListener.h"
 #include "net/NetModel.h"
+#include "net/SessionInfo.h"
 #include "net/StatePackets.h"
 #include "net/Transport.h"
 #include "platform/core/Engine.h"
@@ -66,6 +74,35 @@ public:
     bool StartClient(std::string_view address);
     // Leaves the session: clients are told, every entity of the session is destroyed here.
     void Shutdown();
+
+    // ------------------------------------------------------------ through the relay
+    // relayAddress: "ip:port" or "name:port"; without a port the configured relayPort; empty:
+    // this machine's loopback (where the host's own relay listens by default).
+    //
+    // Host through the relay. OnNetworkStarted follows once the relay has accepted this peer;
+    // an unreachable relay reports OnConnectFailed(address, reason) and shuts the session down.
+    // Clients that join arrive as usual (Hello, Welcome, OnConnected), and the host's checks run
+    // unchanged. False (nothing started) when the address is not one or a session is running.
+    bool StartRelayHost(std::string_view relayAddress);
+    // Host: the relay lists this session under name (made ASCII, cut to kMaxSessionNameLength).
+    // Called before the relay has accepted us it is published then; called again it renames.
+    // From then on the listed players, lobby or game (a session scene other than the menu) and
+    // fullness follow the session by themselves.
+    void PublishSession(std::string_view name);
+    // Client through the relay: OnNetworkStarted once the relay has accepted this peer, then
+    // OnSessionListChanged with the whole list on every change until it joins a session.
+    bool StartRelayClient(std::string_view relayAddress);
+    // Client through the relay: joins a listed session. Then OnConnected (admitted by its host)
+    // or OnConnectFailed(address, reason) with the reason for the player, after which this
+    // client is back on the list. False when not a relay client or already joining/joined.
+    bool JoinSession(std::uint32_t sessionId);
+    // Client through the relay: the newest list (empty before the first and after joining).
+    const std::vector<SessionInfo>& sessionList() const { return sessionList_; }
+    // Host through the relay: the name it is published under ("" before PublishSession).
+    const std::string& publishedName() const { return publishedName_; }
+    bool ThroughRelay() const { return relay_ != nullptr; }
+    // The address StartRelay* uses for a setting value (see above).
+    std::string RelayAddressFor(std::string_view setting) const;
 
     SessionMode mode() const { return mode_; }
     bool IsRunning() const { return mode_ != SessionMode::Off; }
@@ -197,7 +234,10 @@ private:
     PeerId localPeer_ = kNoPeer;
     std::unique_ptr<Transport> transport_;
     std::unique_ptr<SessionRules> rules_;
-    std::string hostAddress_;  // client: where it connects
+    std::string hostAddress_;                // client: where it connects
+    class RelayTransport* relay_ = nullptr;  // transport_, when it goes through the relay
+    std::vector<SessionInfo> sessionList_;
+    std::string publishedName_;
     std::uint32_t nextSerial_ = 1;
     PeerId nextPeer_ = 1;
     NetStats stats_;

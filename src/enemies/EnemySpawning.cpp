@@ -60,6 +60,13 @@ void EnemySpawning::Attached() {
     if (isOwner()) state().SetenemiesLeft(0);
     state().Subscribe("enemiesLeft", [this] { SyncEnemiesLeft(); });
     state().Subscribe("CurrentRound", [this] { SyncCurrentRound(); });
+    if (!isOwner()) {
+        // A copy that joins a running game takes the count the host holds after this round's
+        // banner, instead of counting from 1 the round changes it saw.
+        currentRound = std::max(state().CurrentRound(), 1);
+        mapChangeRef = (currentRound - 1) % std::max(mapChangeRound, 1) + 1;
+        nextRoundChangesMap_ = mapChangeRound > 1 && mapChangeRef == mapChangeRound;
+    }
     const int d = Difficulty();
     if (d == 2 || d == 3) maxNumZombies += additionalMaxZombiesHardMode;
     Queue(kRegular, initialZombiesToSpawn);
@@ -80,8 +87,14 @@ void EnemySpawning::OnDestroy() {
 // ---------------------------------------------------------------- rounds (every peer)
 
 void EnemySpawning::SyncCurrentRound() {
+    // A late copy is told the round it joined in: that is no round change.
+    if (state().CurrentRound() <= currentRound) return;
+    // A round that ends before the last banner reached its middle: that middle still counts,
+    // as of before this change, so the count stays in step.
+    PassBannerMiddle();
     currentRound = state().CurrentRound();
     mapChangeRef += 1;
+    bannerMiddleDue_ = true;
     Log::Infof("Round {}", currentRound);
     if (auto& banner = EnemyHooks::Of(engine()).nextRoundAnimations)
         banner(currentRound);
@@ -95,14 +108,20 @@ void EnemySpawning::SyncEnemiesLeft() {
 
 Routine EnemySpawning::StandInBanner() {
     if (auto& extras = EnemyHooks::Of(engine()).roundChangeExtras) extras();
-    // The banner's middle: the random map is replaced one round after the mega round.
     co_await Wait(bannerChangeTime);
-    if (mapChangeRef - 1 == mapChangeRound) {
+    PassBannerMiddle();
+    co_await Wait(std::max(bannerLength - bannerChangeTime, 0.0f));
+    BeginSpawningNextRound();
+}
+
+void EnemySpawning::PassBannerMiddle() {
+    if (!bannerMiddleDue_) return;
+    bannerMiddleDue_ = false;
+    nextRoundChangesMap_ = mapChangeRound == mapChangeRef;
+    if (!nextRoundChangesMap_ && mapChangeRef - 1 == mapChangeRound) {
         mapChangeRef = 1;
         if (inGameManager && inGameManager->mapInt == 0) inGameManager->RemoveObjects();
     }
-    co_await Wait(std::max(bannerLength - bannerChangeTime, 0.0f));
-    BeginSpawningNextRound();
 }
 
 void EnemySpawning::EnemyDied() {

@@ -1,9 +1,9 @@
 #pragma once
 // The heads-up display of the game scene, on every peer: the round number, the local player's
 // money, weapon, ammunition and weapon level, the store line; the round banner between rounds
-// (which also paces the random map's change); floating messages raised by any peer; the
-// game-over sequence (text, scoreboard, achievements, the end-of-game statistics); the
-// play-again vote; and, in single player, the rewarded-advert revive offer.
+// (whose middle paces the random map's change, decided by wave spawning); floating messages raised
+// by any peer; the game-over sequence (text, scoreboard, achievements, the end-of-game statistics);
+// the play-again vote; and, in single player, the rewarded-advert revive offer.
 //
 // Hidden until play begins (the match manager shows its object). The canvas sets the hooks the
 // rest of the game calls (MatchHooks, EnemyHooks::nextRoundAnimations, PlayerHooks, ItemHooks,
@@ -140,6 +140,8 @@ private:
     void LayOut();
     void UpdatePlayerDisplay();
     void SetRoundGradient(bool red);
+    // The banner's round change as shown: the number, its colour, the sentry guns' slowing.
+    void ShowRoundChange();
     bool IsHost() const;
     Routine GameOver();
     void RecordStatistics();

@@ -3,6 +3,7 @@
 #include "match/IntersceneGlobal.h"
 #include "net/NetSession.h"
 #include "netmodel/GameNetModel.h"
+#include "netmodel/PlayerName.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -27,10 +28,10 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
     lobby.numPlayers = 1;
     lobby.difficulty = options.difficulty;
     lobby.time = options.night ? 1 : 0;
-    lobby.costumes[settings.GetString("username")] = settings.GetInt("playerCostume");
+    lobby.costumes[LocalPlayerName(engine)] = settings.GetInt("playerCostume");
 
-    NetSession& net =
-        InstallNetSession(engine, LoadNetConfig(DataFile::Load(DataPath("net.toml")).root().Table("net")));
+    NetSession& net = InstallNetSession(
+        engine, LoadNetConfig(DataFile::Load(DataPath("net.toml")).root().Table("net")));
     if (!net.StartSinglePlayer()) {
         Log::Error("The single-player session could not start");
         return false;

@@ -5,6 +5,7 @@
 #include "items/ItemWorld.h"
 #include "items/SentryGun.h"
 #include "match/GlobalData.h"
+#include "netmodel/PlayerName.h"
 
 namespace quarrow::test {
 namespace {
@@ -65,6 +66,28 @@ TEST(Barricade, AUsedUpBarricadeIsCountedRemovedAndItsTileFreed) {
     EXPECT_EQ(s.world.events->removals, 1);
     EXPECT_EQ(s.world.engine->FindWithTag("Barricade"), nullptr);
     EXPECT_FALSE(s.world.manager->LocationContainsItem({2.0f, -1.0f, 2.0f}));
+}
+
+// A long name with letters beyond ASCII: the barricade carries it in the form the player's own
+// peer compares, so the player can still pick it up.
+TEST(Barricade, APlayerWithALongNameBeyondAsciiFindsTheirOwnBarricade) {
+    ItemWorld world("Zo\u00eb " + std::string(200, 'x'));
+    world.StartSinglePlayer();
+    GameObject& me = world.SpawnPlayer({4.0f, 0.0f, -4.9f});  // the tile (4, -4) just ahead
+    world.Step(5);
+    ItemWorld::Equip(me, "Barricade", 5);
+    world.Step(5);
+    world.Hold(Key::Space, true);
+    world.Step();
+    world.Hold(Key::Space, false);
+    world.Step(20);
+    GameObject* placed = world.engine->FindWithTag("Barricade");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->name, "Barricade Zo? " + std::string(kMaxPlayerNameLength - 4, 'x'));
+    world.Hold(Key::W, true);
+    world.Step(20);
+    world.Hold(Key::W, false);
+    EXPECT_TRUE(ItemWorld::Weapons(me).touchingBarricade);
 }
 
 // A sentry gun at the origin with enemies around it.

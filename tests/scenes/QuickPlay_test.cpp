@@ -7,6 +7,8 @@
 #include "match/IntersceneGlobal.h"
 #include "match/LevelMaker.h"
 #include "match/Lighting.h"
+#include "netmodel/PlayerName.h"
+#include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -58,6 +60,20 @@ TEST_F(QuickPlayTest, AFixedMapIsShownAndNothingIsGenerated) {
     for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i]->activeSelf(), i == 3) << i;
     EXPECT_TRUE(m.levelMaker->currentLevelObjects.empty());
     EXPECT_FALSE(m.globalDataScript->LevelIsReady());
+}
+
+// The costume table is keyed by the name in the form the player's state carries.
+TEST_F(QuickPlayTest, ALongNameBeyondAsciiWearsTheChosenCostume) {
+    engine.settings().SetString("username", "Zo\u00eb " + std::string(200, 'x'));
+    engine.settings().SetInt("playerCostume", 3);
+    LogCapture log;
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 3}));
+    engine.Step(5);
+    ASSERT_EQ(Manager().players.size(), 1u);
+    PlayerState* me = InGameManager::StateOf(Manager().players[0].get());
+    EXPECT_EQ(me->username(), "Zo? " + std::string(kMaxPlayerNameLength - 4, 'x'));
+    EXPECT_EQ(me->PlayerCostume(), 3);
+    EXPECT_FALSE(log.ContainsSubstring("chose no costume"));
 }
 
 TEST_F(QuickPlayTest, OutOfRangeOptionsAreRefused) {

@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "leaderboard/Limits.h"
@@ -41,6 +45,40 @@ struct ListenSocket : httplib::Server {
     }
 };
 constexpr int kListenBacklog = 1024;
+
+// The library's default sets SO_REUSEPORT, with which a second service binds the same port and
+// the kernel splits the requests between two databases. SO_REUSEADDR alone still lets a restart
+// take the port while old connections close, and refuses a port something listens on.
+void ExclusivePort(socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why the address cannot be taken, in the system's words ("Address already in use"): the library
+// only answers yes or no.
+std::string WhyNotBound(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found))
+        return gai_strerror(rc);
+    std::string why = "no address to listen on";
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            continue;
+        }
+        ExclusivePort(fd);
+        const bool bound = ::bind(fd, a->ai_addr, a->ai_addrlen) == 0;
+        why = bound ? "the address was refused" : std::strerror(errno);
+        ::close(fd);
+        if (!bound) break;
+    }
+    freeaddrinfo(found);
+    return why;
+}
 
 // A body for statuses the library sets itself, so every refusal says why in one line.
 const char* ReasonFor(int status) {
@@ -83,6 +121,7 @@ LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
     http_->set_keep_alive_timeout(5);
     http_->set_keep_alive_max_count(1000);
     http_->set_tcp_nodelay(true);  // small answers: waiting to fill a segment only adds latency
+    http_->set_socket_options(ExclusivePort);
     Route();
 }
 
@@ -130,8 +169,9 @@ void LeaderboardServer::Bind() {
         port_ = options_.port;
     }
     if (port_ == 0)
-        throw std::runtime_error(
-            fmt::format("cannot listen on {}:{}", options_.host, options_.port));
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", options_.host,
+                                             options_.port,
+                                             WhyNotBound(options_.host, options_.port)));
     ListenSocket::Widen(*http_, kListenBacklog);
 }
 

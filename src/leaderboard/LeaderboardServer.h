@@ -38,7 +38,8 @@ public:
     LeaderboardServer(const LeaderboardServer&) = delete;
     LeaderboardServer& operator=(const LeaderboardServer&) = delete;
 
-    // Takes the address; throws std::runtime_error when it is in use or invalid.
+    // Takes the address for this service alone; throws std::runtime_error, with the system's
+    // reason, when it is in use (another service included) or invalid.
     void Bind();
     // Serves until Stop (from another thread or a signal handler's thread).
     void Run();

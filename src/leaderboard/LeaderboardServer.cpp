@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -98,6 +99,16 @@ const char* ReasonFor(int status) {
     }
 }
 
+// A request that names neither a length nor chunked coding has an empty body (HTTP/1.1). The
+// library would read one until its timeout and then answer 400, so such a request is answered
+// before it reads.
+bool HasNoBody(const httplib::Request& req) {
+    static constexpr const char* kMethodsWithBody[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
+    const bool mayHaveBody = std::any_of(std::begin(kMethodsWithBody), std::end(kMethodsWithBody),
+                                         [&](const char* m) { return req.method == m; });
+    return mayHaveBody && !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
+}
+
 std::string RequestLine(const httplib::Request& req, const httplib::Response& res) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart)
@@ -129,18 +140,35 @@ LeaderboardServer::~LeaderboardServer() {
     Stop();
 }
 
+void LeaderboardServer::Answer(const leaderboard::Route& route, const httplib::Request& req,
+                               httplib::Response& res) {
+    Reply reply;
+    try {
+        reply = (endpoints_.*route.handler)(req.params);
+    } catch (const std::exception& e) {
+        Emit(fmt::format("error: {}: {}", route.path, e.what()));
+        reply = {500, "storage unavailable"};
+    }
+    res.status = reply.status;
+    res.set_content(reply.body, kTextType);
+}
+
+// A bodiless request, answered at once: its route with the fields of its query (if any).
+void LeaderboardServer::AnswerWithoutBody(const httplib::Request& req, httplib::Response& res) {
+    for (const leaderboard::Route& route : Routes()) {
+        if (req.method == "POST" && req.path == route.path) {
+            Answer(route, req, res);
+            return;
+        }
+    }
+    res.status = 404;
+    res.set_content(ReasonFor(404), kTextType);
+}
+
 void LeaderboardServer::Route() {
     for (const leaderboard::Route& route : Routes()) {
         http_->Post(route.path, [this, route](const httplib::Request& req, httplib::Response& res) {
-            Reply reply;
-            try {
-                reply = (endpoints_.*route.handler)(req.params);
-            } catch (const std::exception& e) {
-                Emit(fmt::format("error: {}: {}", route.path, e.what()));
-                reply = {500, "storage unavailable"};
-            }
-            res.status = reply.status;
-            res.set_content(reply.body, kTextType);
+            Answer(route, req, res);
         });
     }
     http_->Get("/health", [this](const httplib::Request&, httplib::Response& res) {
@@ -148,9 +176,11 @@ void LeaderboardServer::Route() {
         res.status = reply.status;
         res.set_content(reply.body, kTextType);
     });
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+        if (!HasNoBody(req)) return httplib::Server::HandlerResponse::Unhandled;
+        AnswerWithoutBody(req, res);
+        return httplib::Server::HandlerResponse::Handled;
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ReasonFor(res.status), kTextType);

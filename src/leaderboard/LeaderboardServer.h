@@ -14,6 +14,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace quarrow::leaderboard {
@@ -53,6 +55,9 @@ public:
 
 private:
     void Route();
+    void Answer(const leaderboard::Route& route, const httplib::Request& req,
+                httplib::Response& res);
+    void AnswerWithoutBody(const httplib::Request& req, httplib::Response& res);
     void Emit(std::string_view line);
     Storage& storage_;
     Endpoints endpoints_;

@@ -1,7 +1,12 @@
 // The endpoints over HTTP, in process: what a client may send, what it gets back, and that
 // nothing a refused request carries reaches the database.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "LeaderboardSupport.h"
 #include "leaderboard/LeaderboardServer.h"
@@ -209,6 +214,60 @@ TEST_P(ServiceLimits, OutOfBoundsRequestsGetAOneLineReason) {
     }
     EXPECT_EQ(store_->EntryCount(), 0);
     EXPECT_TRUE(store_->TestScores().empty());
+}
+
+// Sends raw bytes on a fresh loopback connection and reads one whole answer (headers and the
+// body its Content-Length names). The connection stays open: an answer that waits for the
+// client to close never comes (the wait is only a guard against a hang).
+std::string Exchange(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(std::uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string in;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        send(fd, request.data(), request.size(), 0) == ssize_t(request.size())) {
+        for (;;) {
+            const auto head = in.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const auto length = in.find("Content-Length: ");
+                if (length != std::string::npos &&
+                    in.size() >= head + 4 + std::stoul(in.substr(length + 16)))
+                    break;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) break;
+            char buf[512];
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            in.append(buf, std::size_t(n));
+        }
+    }
+    close(fd);
+    return in;
+}
+
+// A request without Content-Length has an empty body: it is answered at once, not after the
+// read timeout with 400.
+TEST_P(ServiceLimits, ARequestWithoutALengthHasAnEmptyBody) {
+    const auto ask = [&](const std::string& line) {
+        return Exchange(server_->port(), line + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    };
+    const std::string id = ask("POST /Quarrow/GetID.php");
+    EXPECT_TRUE(id.starts_with("HTTP/1.1 200 ")) << id;
+    EXPECT_TRUE(id.ends_with("\r\n\r\n0")) << id;
+    const std::string add = ask("POST /Quarrow/AddScore.php");
+    EXPECT_TRUE(add.starts_with("HTTP/1.1 400 ")) << add;
+    EXPECT_TRUE(add.ends_with("missing field ID")) << add;
+    const std::string query =
+        ask("POST /Quarrow/RetrieveAttribute.php?VariableName=Highscore&NumToDisplay=5");
+    EXPECT_TRUE(query.starts_with("HTTP/1.1 200 ")) << query;
+    const std::string unknown = ask("POST /Quarrow/Nothing.php");
+    EXPECT_TRUE(unknown.starts_with("HTTP/1.1 404 ")) << unknown;
+    EXPECT_TRUE(unknown.ends_with("no such endpoint")) << unknown;
+    EXPECT_TRUE(ask("PUT /Quarrow/GetID.php").starts_with("HTTP/1.1 404 "));
+    EXPECT_EQ(store_->EntryCount(), 0);
 }
 
 TEST_P(ServiceLimits, HealthAndARequestLogThatKeepsSecretsOut) {

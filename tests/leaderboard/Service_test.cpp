@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "LeaderboardSupport.h"
 #include "leaderboard/LeaderboardServer.h"
 #include "leaderboard/Token.h"
@@ -277,10 +279,20 @@ TEST_P(ServiceLimits, HealthAndARequestLogThatKeepsSecretsOut) {
     EXPECT_EQ(health->body, "ok");
     const std::string token = Register(3, "Ann");
     Upload(3, token, "Highscore=1");
-    server_->Stop();  // every line is written once its request is done
+    // The library writes each line after its answer, on a pool thread, so the lines of requests
+    // in a row may come in any order; every one is in once the server has stopped.
+    server_->Stop();
     ASSERT_GE(log_.size(), 3u);
-    EXPECT_TRUE(log_[1].starts_with("127.0.0.1 POST /Quarrow/AddScore.php 200 32B ")) << log_[1];
-    for (const std::string& line : log_) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    std::string all;
+    for (const std::string& line : log_) all += line + "\n";
+    const auto lineOf = [&](const std::string& start) {
+        return std::count_if(log_.begin(), log_.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_EQ(lineOf("127.0.0.1 GET /health 200 2B "), 1) << all;
+    EXPECT_EQ(lineOf("127.0.0.1 POST /Quarrow/AddScore.php 200 32B "), 1) << all;
+    EXPECT_EQ(lineOf("127.0.0.1 POST /Quarrow/UpdateScore.php 200 2B "), 1) << all;
+    EXPECT_EQ(all.find(token), std::string::npos) << all;
 }
 
 TEST_P(ServiceLimits, TheTestBoardListsAddsAndDeletes) {

@@ -12,6 +12,7 @@
 
 #include "LeaderboardSupport.h"
 #include "leaderboard/LeaderboardServer.h"
+#include "leaderboard/Limits.h"
 #include "leaderboard/Token.h"
 
 namespace quarrow::leaderboard {
@@ -103,6 +104,26 @@ TEST_P(ServiceTest, ATakenIdentityIsRefusedAndKeepsItsOwner) {
     EXPECT_EQ(second.body, "ID is already registered");
     EXPECT_EQ(store_->Snapshot(42)->name, "Ann");
     EXPECT_EQ(Upload(42, token, "Highscore=5").status, 200);
+}
+
+// One unauthenticated AddScore far up the range would make GetID answer it for good, and no
+// client could take the number after it: a new identity follows the highest in use.
+TEST_P(ServiceTest, AnIdentityFarAboveTheHighestIsRefusedAndGetIdStaysUsable) {
+    const int lead = limits::kMaxIdentityLead;
+    for (const int id : {2147483647, lead + 1}) {
+        const Answer a = Post("/Quarrow/AddScore.php", "ID=" + std::to_string(id) + "&Name=Eve");
+        EXPECT_EQ(a.status, 409) << id;
+        EXPECT_EQ(a.body, "ID must be at most " + std::to_string(lead) +
+                              ": new identities follow the highest in use");
+    }
+    EXPECT_EQ(store_->EntryCount(), 0);
+    EXPECT_EQ(Post("/Quarrow/GetID.php", "").body, "0");
+    Register(lead, "Ann");  // within the lead of an empty board
+    Register(2 * lead, "Bob");
+    EXPECT_EQ(
+        Post("/Quarrow/AddScore.php", "ID=" + std::to_string(3 * lead + 1) + "&Name=Eve").status,
+        409);
+    EXPECT_EQ(Post("/Quarrow/GetID.php", "").body, std::to_string(2 * lead));
 }
 
 TEST_P(ServiceTest, AForgedUploadIsRefusedAndChangesNothing) {

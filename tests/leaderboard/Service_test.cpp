@@ -95,6 +95,16 @@ TEST_P(ServiceTest, AFirstStartRegistersUploadsAndRanks) {
     store_->SetBanned(42, true);
     EXPECT_EQ(Post("/Quarrow/CheckBanned.php", "ID=42&VariableName=Banned&Token=" + token).body,
               "1");
+    // A banned entry stays ranked: its client renames the player and uploads the new name.
+    EXPECT_EQ(Post("/Quarrow/UpdateScore.php", "ID=42&Name=Banned+Player&Token=" + token).status,
+              200);
+    EXPECT_EQ(Post("/Quarrow/RetrieveAttribute.php", "VariableName=Highscore&NumToDisplay=10").body,
+              "Banned Player                1,234,567\n"
+              "P7                                  99");
+    EXPECT_EQ(Post("/Quarrow/RetrieveMyAttribute.php",
+                   "ID=42&VariableName=Highscore&NumToDisplay=10&Token=" + token)
+                  .body,
+              "1. Banned Player                1,234,567");
 }
 
 TEST_P(ServiceTest, ATakenIdentityIsRefusedAndKeepsItsOwner) {

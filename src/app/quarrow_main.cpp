@@ -63,7 +63,8 @@ enum Exit { kOk = 0, kBadArguments = 1, kBadData = 2, kBadReplay = 5, kReplayDif
 int ParseOptions(int argc, char** argv, Options& opt) {
     CLI::App app{"Quarrow: a co-operative top-down wave-survival shooter"};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or GL");
-    app.add_option("--ticks", opt.ticks, "Stop after this many 60 Hz ticks");
+    app.add_option("--ticks", opt.ticks, "Stop after this many 60 Hz ticks")
+        ->check(CLI::Range(1LL, 2147483647LL));
     app.add_option("--profile", opt.profile,
                    "Folder for the settings store (else $QUARROW_PROFILE)");
     app.add_option("--seed", opt.seed, "Seed the random generator (repeatable games)");
@@ -295,6 +296,10 @@ int main(int argc, char** argv) {
     Options opt;
     if (const int parsed = ParseOptions(argc, argv, opt); parsed != kOk)
         return parsed < 0 ? kOk : parsed;
+    if (std::string why; !opt.record.empty() && !CanSaveReplay(opt.record, &why)) {
+        std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+        return kBadArguments;
+    }
 
     std::optional<Replay> replay;
     if (!opt.replay.empty()) {

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/data/DataFile.h"
+#include "scenes/QuickPlay.h"
 
 namespace quarrow {
 namespace {
@@ -245,7 +247,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
     out.gameVersion = r.Text(256, "version text");
     out.dataFingerprint = r.Fixed(8);
     out.seed = r.Fixed(8);
-    out.map = r.Int(0, 1000, "the map");
+    out.map = r.Int(0, kFixedMaps, "the map");
     out.difficulty = r.Int(0, 3, "the difficulty");
     out.night = r.U8() != 0;
     out.bot = r.U8() != 0;
@@ -282,6 +284,26 @@ bool SaveReplay(const std::filesystem::path& file, const Replay& replay, std::st
         std::filesystem::remove(temp, ec);
         return false;
     }
+    return true;
+}
+
+bool CanSaveReplay(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (error)
+            *error = fmt::format("cannot write the replay {}: it is a folder", file.string());
+        return false;
+    }
+    std::filesystem::path temp = file;
+    temp += ".part";
+    const bool existed = std::filesystem::exists(temp, ec);
+    if (!std::ofstream(temp, std::ios::binary | std::ios::app)) {
+        if (error)
+            *error =
+                fmt::format("cannot write the replay {}: {}", file.string(), std::strerror(errno));
+        return false;
+    }
+    if (!existed) std::filesystem::remove(temp, ec);
     return true;
 }
 

@@ -60,6 +60,9 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
 
 // Writes through a temporary file and a rename, so a failed write leaves no half file.
 bool SaveReplay(const std::filesystem::path& file, const Replay& replay, std::string* error);
+// Whether SaveReplay can write there: opens its temporary file (and removes it again), so a
+// recording into a missing or closed folder is refused before the game, not after it.
+bool CanSaveReplay(const std::filesystem::path& file, std::string* error);
 // The replay in file; nullopt with *error naming the file and the fault. Checks the game
 // version and data fingerprint against this program's.
 std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string* error);

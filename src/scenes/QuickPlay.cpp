@@ -10,8 +10,6 @@
 
 namespace quarrow {
 
-constexpr int kFixedMaps = 12;
-
 bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
     if (options.map < 0 || options.map > kFixedMaps) {
         Log::Errorf("--map must be 0 (random) to {}, not {}", kFixedMaps, options.map);

@@ -5,6 +5,9 @@ namespace quarrow {
 
 class Engine;
 
+// The highest map number: 0 is the random map, 1 to 12 the fixed maps.
+inline constexpr int kFixedMaps = 12;
+
 struct QuickPlayOptions {
     int map = 0;         // 0 the random map, 1-12 the fixed maps
     int difficulty = 1;  // 0 Easy .. 3 Nightmare

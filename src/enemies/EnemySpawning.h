@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/Difficulty.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/SpawnerState.h"
 #include "platform/core/Engine.h"
@@ -85,8 +86,8 @@ public:
     void AddSpawner(Spawners s);
     void ClearSpawners();
 
-    // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare (Normal without lobby settings).
-    int Difficulty() const;
+    // The lobby's difficulty (Normal without lobby settings).
+    quarrow::Difficulty GameDifficulty() const;
 
     // The scene's active wave spawning, or null: a lookup cheap enough for every frame (the
     // spawners ask until it exists), unlike a search through every object.

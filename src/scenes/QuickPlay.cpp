@@ -16,8 +16,13 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
         Log::Errorf("--map must be 0 (random) to {}, not {}", kFixedMaps, options.map);
         return false;
     }
-    if (options.difficulty < 0 || options.difficulty > 3) {
-        Log::Errorf("--difficulty must be 0 (Easy) to 3 (Nightmare), not {}", options.difficulty);
+    if (DifficultyName(options.difficulty).empty()) {
+        Log::Errorf("--difficulty must be 0 (Easy) to 3 (Nightmare), not {}",
+                    ToInt(options.difficulty));
+        return false;
+    }
+    if (TimeOfDayName(options.time).empty()) {
+        Log::Errorf("The time of day must be 0 (Day) or 1 (Night), not {}", ToInt(options.time));
         return false;
     }
     SettingsStore& settings = engine.settings();
@@ -26,11 +31,11 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
     lobby.map = options.map;
     lobby.numPlayers = 1;
     lobby.difficulty = options.difficulty;
-    lobby.time = options.night ? 1 : 0;
+    lobby.time = options.time;
     lobby.costumes[settings.GetString("username")] = settings.GetInt("playerCostume");
 
-    NetSession& net =
-        InstallNetSession(engine, LoadNetConfig(DataFile::Load(DataPath("net.toml")).root().Table("net")));
+    NetSession& net = InstallNetSession(
+        engine, LoadNetConfig(DataFile::Load(DataPath("net.toml")).root().Table("net")));
     if (!net.StartSinglePlayer()) {
         Log::Error("The single-player session could not start");
         return false;

@@ -29,9 +29,9 @@ void EnemyMovement::Awake() {
     // Out of sight until the spawner places it.
     transform().SetPosition(kBelowGround);
     enemyPathfinding = engine().FindComponent<EnemyPathfinding>();
-    inGameManager = enemyPathfinding ? enemyPathfinding->inGameManagerScript : nullptr;
+    inGameManager = enemyPathfinding ? enemyPathfinding->inGameManagerScript.get() : nullptr;
     intersceneGlobal = inGameManager && inGameManager->intersceneGlobal
-                           ? inGameManager->intersceneGlobal
+                           ? inGameManager->intersceneGlobal.get()
                            : IntersceneGlobal::Find(engine());
 }
 

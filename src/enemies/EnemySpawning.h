@@ -13,6 +13,7 @@
 #include "match/Difficulty.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/SpawnerState.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -34,9 +35,9 @@ public:
     static constexpr std::string_view kMega = "mega";
 
     // Found on creation.
-    InGameManager* inGameManager = nullptr;
-    EnemyPathfinding* controlScript = nullptr;  // not used further
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<EnemyPathfinding> controlScript;  // not used further
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
 
     // Scene data (data/enemies.toml, [EnemySpawner]).
     int mapChangeRound = 5;               // rounds per map

@@ -34,6 +34,10 @@ bool InGameManager::IsHost() const {
     return !net || net->IsServer();
 }
 
+void InGameManager::AddGlobalDataScript(GlobalData* dataScript) {
+    globalDataScript = dataScript;
+}
+
 void InGameManager::Start() {
     levelLoadingTime = kNever;
     intersceneGlobal = IntersceneGlobal::Find(engine());

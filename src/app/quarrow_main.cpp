@@ -85,7 +85,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     app.add_option("--difficulty", opt.quick.difficulty,
                    "Quick play: 0 Easy, 1 Normal, 2 Hard, 3 Nightmare")
         ->check(CLI::Range(0, 3));
-    app.add_flag("--night", opt.quick.night, "Quick play: by night");
+    app.add_flag_callback(
+        "--night", [&opt] { opt.quick.time = TimeOfDay::Night; }, "Quick play: by night");
     app.add_flag("--debug-flowfield", opt.debugFlowField,
                  "Show the zombies' flow field as a carpet of arrows");
     app.add_flag("--touch", opt.touch, "Use the phone interface (touch controls)");
@@ -177,7 +178,7 @@ Replay RecordingHeader(Engine& engine, const Options& opt, std::uint64_t seed) {
     r.seed = seed;
     r.map = opt.quick.map;
     r.difficulty = opt.quick.difficulty;
-    r.night = opt.quick.night;
+    r.time = opt.quick.time;
     r.bot = opt.bot;
     r.username = s.GetString("username");
     r.controls = s.GetString("controls");
@@ -309,7 +310,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quarrow: %s\n", why.c_str());
             return kBadReplay;
         }
-        opt.quick = {replay->map, replay->difficulty, replay->night};
+        opt.quick = {replay->map, replay->difficulty, replay->time};
     }
     const std::uint64_t seed = ChooseSeed(opt, replay);
     Random::Seed(seed);

@@ -187,6 +187,18 @@ void ReadCheckpoints(Reader& r, Replay& out) {
     }
 }
 
+Difficulty ReadDifficulty(Reader& r) {
+    const int v = r.Int(ToInt(Difficulty::Easy), ToInt(Difficulty::Nightmare), "the difficulty");
+    return DifficultyFromInt(v).value_or(Difficulty::Normal);
+}
+
+TimeOfDay ReadTimeOfDay(Reader& r) {
+    const int v = r.U8();
+    const auto t = TimeOfDayFromInt(v);
+    if (r.ok() && !t) r.Fail(fmt::format("the time of day {} is out of range", v));
+    return t.value_or(TimeOfDay::Day);
+}
+
 }  // namespace
 
 std::string EncodeReplay(const Replay& replay) {
@@ -197,8 +209,8 @@ std::string EncodeReplay(const Replay& replay) {
     w.Fixed(replay.dataFingerprint, 8);
     w.Fixed(replay.seed, 8);
     w.Signed(replay.map);
-    w.Signed(replay.difficulty);
-    w.U8(replay.night ? 1 : 0);
+    w.Signed(ToInt(replay.difficulty));
+    w.U8(std::uint8_t(ToInt(replay.time)));
     w.U8(replay.bot ? 1 : 0);
     w.Text(replay.username);
     w.Text(replay.controls);
@@ -248,8 +260,8 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
     out.dataFingerprint = r.Fixed(8);
     out.seed = r.Fixed(8);
     out.map = r.Int(0, kFixedMaps, "the map");
-    out.difficulty = r.Int(0, 3, "the difficulty");
-    out.night = r.U8() != 0;
+    out.difficulty = ReadDifficulty(r);
+    out.time = ReadTimeOfDay(r);
     out.bot = r.U8() != 0;
     out.username = r.Text(kMaxText, "username");
     out.controls = r.Text(kMaxText, "bindings text");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "match/Difficulty.h"
+#include "match/TimeOfDay.h"
 #include "platform/input/InputEvent.h"
 
 namespace quarrow {
@@ -38,8 +40,9 @@ struct Replay {
     std::uint64_t dataFingerprint = 0;  // DataFingerprint() of the recording's data/
     // The game.
     std::uint64_t seed = 0;
-    int map = 0, difficulty = 1;
-    bool night = false;
+    int map = 0;
+    Difficulty difficulty = Difficulty::Normal;
+    TimeOfDay time = TimeOfDay::Day;
     bool bot = false;  // recorded from a bot (shown when played back)
     // The player's settings that the game reads.
     std::string username, controls;

@@ -7,6 +7,7 @@
 #include "enemies/PathfindingGrid.h"
 #include "match/LevelObstacles.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -18,7 +19,7 @@ public:
     // Scene data: the object that carries the level maker (this object when left unset).
     ObjectRef InGameManager;
     // Found on creation: the source of alivePlayers.
-    quarrow::InGameManager* inGameManagerScript = nullptr;
+    ComponentRef<quarrow::InGameManager> inGameManagerScript;
 
     // On creation: finds the match manager and copies the level maker's grid size and corner
     // (components added by hand: add and configure the LevelMaker first).

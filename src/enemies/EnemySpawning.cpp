@@ -49,8 +49,8 @@ void EnemySpawning::Awake() {
     intersceneGlobal = IntersceneGlobal::Find(engine());
 }
 
-int EnemySpawning::Difficulty() const {
-    return intersceneGlobal ? intersceneGlobal->difficulty : 1;
+Difficulty EnemySpawning::GameDifficulty() const {
+    return intersceneGlobal ? intersceneGlobal->difficulty : Difficulty::Normal;
 }
 
 void EnemySpawning::Attached() {
@@ -67,8 +67,9 @@ void EnemySpawning::Attached() {
         mapChangeRef = (currentRound - 1) % std::max(mapChangeRound, 1) + 1;
         nextRoundChangesMap_ = mapChangeRound > 1 && mapChangeRef == mapChangeRound;
     }
-    const int d = Difficulty();
-    if (d == 2 || d == 3) maxNumZombies += additionalMaxZombiesHardMode;
+    const Difficulty d = GameDifficulty();
+    if (d == Difficulty::Hard || d == Difficulty::Nightmare)
+        maxNumZombies += additionalMaxZombiesHardMode;
     Queue(kRegular, initialZombiesToSpawn);
     // The level maker drops the spawners of a level it clears.
     if (GameObject* managerObject = inGameManager ? &inGameManager->gameObject() : nullptr)
@@ -132,15 +133,15 @@ void EnemySpawning::EnemyDied() {
 
 void EnemySpawning::BeginSpawningNextRound() {
     if (!isOwner()) return;
-    const int d = Difficulty();
+    const Difficulty d = GameDifficulty();
     const int r = Random::Range(int(increaseZombieMin), int(increaseZombieMax));
     long long n = (long long)initialZombiesToSpawn + r;
-    if (d == 2) n *= hardModeZombieMultiplier;
-    if (d == 3) n *= nightmareModeZombieMultiplier;
+    if (d == Difficulty::Hard) n *= hardModeZombieMultiplier;
+    if (d == Difficulty::Nightmare) n *= nightmareModeZombieMultiplier;
     initialZombiesToSpawn = Saturate(n);
     Queue(kRegular, initialZombiesToSpawn);
     if (mapChangeRound == mapChangeRef) {
-        const int perChange = d == 2 ? 2 : d == 3 ? 3 : 1;
+        const int perChange = d == Difficulty::Hard ? 2 : d == Difficulty::Nightmare ? 3 : 1;
         for (int i = 0; i < numMapChanges; ++i) Queue(kMega, perChange);
         numMapChanges += 1;
     }

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "match/Difficulty.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/SpawnerState.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -33,9 +35,9 @@ public:
     static constexpr std::string_view kMega = "mega";
 
     // Found on creation.
-    InGameManager* inGameManager = nullptr;
-    EnemyPathfinding* controlScript = nullptr;  // not used further
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<EnemyPathfinding> controlScript;  // not used further
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
 
     // Scene data (data/enemies.toml, [EnemySpawner]).
     int mapChangeRound = 5;               // rounds per map
@@ -98,8 +100,8 @@ public:
     void AddSpawner(Spawners s);
     void ClearSpawners();
 
-    // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare (Normal without lobby settings).
-    int Difficulty() const;
+    // The lobby's difficulty (Normal without lobby settings).
+    quarrow::Difficulty GameDifficulty() const;
 
     // The scene's active wave spawning, or null: a lookup cheap enough for every frame (the
     // spawners ask until it exists), unlike a search through every object.

@@ -11,6 +11,7 @@
 #include "match/LevelSource.h"
 #include "match/LevelText.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -24,7 +25,7 @@ public:
 
     // Found on start (the pathfinding grid): the origin of the world placement, whose obstacles
     // go with the level.
-    LevelObstacles* pathfindingScript = nullptr;
+    ComponentRef<LevelObstacles> pathfindingScript;
 
     // Network wiring, set by whoever owns the shared-data entity and the global events.
     LevelSource* globalDataScript = nullptr;       // the shared-data entity, once attached

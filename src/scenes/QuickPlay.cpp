@@ -15,8 +15,13 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
         Log::Errorf("--map must be 0 (random) to {}, not {}", kFixedMaps, options.map);
         return false;
     }
-    if (options.difficulty < 0 || options.difficulty > 3) {
-        Log::Errorf("--difficulty must be 0 (Easy) to 3 (Nightmare), not {}", options.difficulty);
+    if (DifficultyName(options.difficulty).empty()) {
+        Log::Errorf("--difficulty must be 0 (Easy) to 3 (Nightmare), not {}",
+                    ToInt(options.difficulty));
+        return false;
+    }
+    if (TimeOfDayName(options.time).empty()) {
+        Log::Errorf("The time of day must be 0 (Day) or 1 (Night), not {}", ToInt(options.time));
         return false;
     }
     SettingsStore& settings = engine.settings();
@@ -25,7 +30,7 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
     lobby.map = options.map;
     lobby.numPlayers = 1;
     lobby.difficulty = options.difficulty;
-    lobby.time = options.night ? 1 : 0;
+    lobby.time = options.time;
     lobby.costumes[LocalPlayerName(engine)] = settings.GetInt("playerCostume");
 
     NetSession& net = InstallNetSession(

@@ -18,8 +18,8 @@ Replay Sample() {
     r.dataFingerprint = DataFingerprint();
     r.seed = 0xfeedface12345678ull;
     r.map = 3;
-    r.difficulty = 2;
-    r.night = true;
+    r.difficulty = Difficulty::Hard;
+    r.time = TimeOfDay::Night;
     r.bot = true;
     r.username = "Ann \"the\" player";
     r.controls = "upP1 W downP1 S ";
@@ -100,8 +100,13 @@ TEST(ReplayFile, ABodyThatLiesAboutItsCountsIsRefused) {
     EXPECT_NE(Decoded(EncodeReplay(r)).find("unknown kind 200"), std::string::npos);
 
     r = Sample();
-    r.difficulty = 9;
+    r.difficulty = Difficulty(9);
     EXPECT_NE(Decoded(EncodeReplay(r)).find("the difficulty 9 is out of range"), std::string::npos);
+
+    r = Sample();
+    r.time = TimeOfDay(2);
+    EXPECT_NE(Decoded(EncodeReplay(r)).find("the time of day 2 is out of range"),
+              std::string::npos);
 }
 
 TEST(ReplayFile, AnotherVersionOrOtherGameDataIsRefusedOnLoad) {

@@ -203,14 +203,14 @@ TEST_F(EnemyMovementTest, APauseNeverShortensALongerOne) {
 
 TEST_F(EnemyMovementTest, SpeedFollowsTheDifficulty) {
     for (int d = 0; d < 4; ++d) {
-        EnemyWorld w(d);
+        EnemyWorld w(kDifficulties[d]);
         GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6));
         EnemyMovement& m = *z.GetComponent<EnemyMovement>();
         const float base = m.moveSpeed;
         const float expected[] = {base - m.moveSpeedDeduction, base, base + m.moveSpeedIncrease,
                                   base + m.moveSpeedIncreaseNightmare};
         w.Step();
-        EXPECT_FLOAT_EQ(m.moveSpeed, expected[d]) << "difficulty " << d;
+        EXPECT_FLOAT_EQ(m.moveSpeed, expected[d]) << DifficultyName(kDifficulties[d]);
     }
 }
 

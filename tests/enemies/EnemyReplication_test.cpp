@@ -30,8 +30,9 @@ protected:
         Log::SetPrintEnabled(false);
         Random::Seed(21);
         network = MemoryNetwork::Create(4);
-        host = std::make_unique<EnemyWorld>(1, EnemyWorld::Role::Host, network);
-        client = std::make_unique<EnemyWorld>(1, EnemyWorld::Role::Client, network);
+        host = std::make_unique<EnemyWorld>(Difficulty::Normal, EnemyWorld::Role::Host, network);
+        client =
+            std::make_unique<EnemyWorld>(Difficulty::Normal, EnemyWorld::Role::Client, network);
         for (int i = 0; i < 200 && !client->net->IsConnected(); ++i) test::StepBoth(*host, *client);
         ASSERT_TRUE(client->net->IsConnected());
         for (EnemyWorld* w : {host.get(), client.get()}) {

@@ -35,7 +35,7 @@ TEST(QuickPlayWaves, ZombiesComeOutOfTheSpawnersFindThePlayerAndDieRoundAfterRou
     EnemyHooks::Of(engine).damagePlayer = [&](GameObject&, float, std::string_view source) {
         hits += source == "enemy";
     };
-    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = 1}));
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = Difficulty::Normal}));
     engine.Step(2);
     InGameManager& manager = *engine.FindWithTag("InGameManager")->GetComponent<InGameManager>();
     GameObject* player = engine.Get<NetSession>()->Instantiate("Target");

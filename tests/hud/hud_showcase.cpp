@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
 
     Engine engine;
     RegisterScenes(engine);
-    if (!StartQuickPlay(engine, {.map = map, .night = night})) return 1;
+    if (!StartQuickPlay(engine, {.map = map, .time = night ? TimeOfDay::Night : TimeOfDay::Day}))
+        return 1;
     // The window may run several ticks per rendered frame: freezing the clips keeps the moment.
     engine.AddHook(Phase::LateUpdate, [&engine, at, freeze] {
         InGameCanvas* canvas = engine.FindComponent<InGameCanvas>();

@@ -61,7 +61,7 @@ void BuildTestZombie(GameObject& o) {
 
 }  // namespace
 
-ItemWorld::ItemWorld(std::string name, int difficulty, bool loadScene)
+ItemWorld::ItemWorld(std::string name, Difficulty difficulty, bool loadScene)
     : engine(std::make_unique<Engine>()), username(std::move(name)) {
     Log::SetPrintLevel(LogLevel::Error);
     Random::Seed(7);

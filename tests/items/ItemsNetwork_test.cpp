@@ -57,8 +57,8 @@ protected:
     }
 
     std::shared_ptr<MemoryNetwork> network = MemoryNetwork::Create(3);
-    ItemWorld host{"ann", 1, false};
-    ItemWorld client{"cli", 1, false};
+    ItemWorld host{"ann", Difficulty::Normal, false};
+    ItemWorld client{"cli", Difficulty::Normal, false};
     GameObject* ann = nullptr;
     GameObject* cli = nullptr;
 };

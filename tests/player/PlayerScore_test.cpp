@@ -32,7 +32,7 @@ TEST(PlayerScore, AKillIsBookedTimesTheDifficultyWithItsStatistics) {
     };
     for (const Case& c : {Case{0, 10, false}, Case{1, 20, false}, Case{2, 30, false},
                           Case{3, 40, false}, Case{7, 10, true}, Case{-1, 10, true}}) {
-        Booked b({.difficulty = c.difficulty, .costume = 9});  // Ninja
+        Booked b({.difficulty = Difficulty(c.difficulty), .costume = 9});  // Ninja
         LogCapture log;
         b.score->ChangeScore(10, "Pistol", 5);
         EXPECT_EQ(b.State().Score(), c.score) << c.difficulty;

@@ -10,7 +10,8 @@
 namespace quarrow {
 
 Engine::Engine()
-    : settings_(std::make_unique<MemorySettingsStore>()), physics_(std::make_unique<Physics>(*this)) {}
+    : settings_(std::make_unique<MemorySettingsStore>()),
+      physics_(std::make_unique<Physics>(*this)) {}
 
 Engine::~Engine() {
     // Objects first (their OnDestroy may still use services), then services in reverse.
@@ -20,8 +21,8 @@ Engine::~Engine() {
             c->routines_.StopAll();
             c->OnDestroy();
         }
+    byId_.clear();  // first: references read in the components' destructors find nothing
     objects_.clear();
-    byId_.clear();
     physics_.reset();
     while (!services_.empty()) services_.pop_back();
 }
@@ -249,7 +250,9 @@ void Engine::RegisterTemplate(std::string name, TemplateBuilder builder) {
     templates_.emplace(std::move(name), std::move(builder));
 }
 
-bool Engine::HasTemplate(std::string_view name) const { return templates_.contains(name); }
+bool Engine::HasTemplate(std::string_view name) const {
+    return templates_.contains(name);
+}
 
 void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
     scenes_[index] = {std::move(name), std::move(builder)};
@@ -302,6 +305,8 @@ void Engine::PerformSceneLoad() {
     for (const auto& fn : callbacks) fn(index);
 }
 
-void Engine::SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+void Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    settings_ = std::move(store);
+}
 
 }  // namespace quarrow

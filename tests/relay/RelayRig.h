@@ -75,12 +75,14 @@ public:
     // Connects, echoes the challenge and waits to be accepted.
     bool Ready();
     void Answer(std::uint64_t cookie);
-    void Send(std::vector<std::uint8_t> bytes, std::uint8_t channel = 0);
+    // flush false: leave it for ENet to bundle with the next ones (a flood in few datagrams).
+    void Send(std::vector<std::uint8_t> bytes, std::uint8_t channel = 0, bool flush = true);
     // The first packet received of kind, if any.
     const std::vector<std::uint8_t>* Find(RelayKind kind) const;
     int Count(RelayKind kind) const;
 
     std::uint64_t cookie = 0;
+    bool autoAnswer = false;  // echo the challenge as soon as it comes
     bool connected = false, disconnected = false;
     std::uint32_t disconnectCode = 0;
     std::vector<std::vector<std::uint8_t>> received;

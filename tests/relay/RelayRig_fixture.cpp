@@ -17,7 +17,7 @@ RelayLimits TestLimits() {
     l.maxSpectatorsPerSession = 1;
     l.maxPacketsPerSecond = 500;
     l.handshakeTimeoutMs = 400;
-    l.maxMalformedBeforeDisconnect = 5;
+    l.maxMalformedBeforeDisconnect = 8;
     l.listIntervalMs = 20;
     return l;
 }
@@ -119,6 +119,7 @@ RelayProbe::RelayProbe(RelayRig& rig, const std::string& from, std::uint32_t ver
 
 RelayProbe::~RelayProbe() {
     std::erase(rig_.probes_, this);
+    if (peer_ && connected && !disconnected) enet_peer_disconnect_now(peer_, 0);
     if (host_) enet_host_destroy(host_);
 }
 
@@ -133,7 +134,10 @@ void RelayProbe::Service() {
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
             received.emplace_back(ev.packet->data, ev.packet->data + ev.packet->dataLength);
             RelayReader r(received.back());
-            if (RelayKind(r.U8()) == RelayKind::Challenge) cookie = r.U64();
+            if (RelayKind(r.U8()) == RelayKind::Challenge) {
+                cookie = r.U64();
+                if (autoAnswer) Answer(cookie);
+            }
             enet_packet_destroy(ev.packet);
         }
     }
@@ -155,13 +159,13 @@ void RelayProbe::Answer(std::uint64_t c) {
     Send(RelayWriter(RelayKind::Answer).U64(c).U32(kRelayProtocolVersion).Take());
 }
 
-void RelayProbe::Send(std::vector<std::uint8_t> bytes, std::uint8_t channel) {
+void RelayProbe::Send(std::vector<std::uint8_t> bytes, std::uint8_t channel, bool flush) {
     if (disconnected) return;
     const enet_uint32 flags =
         channel == 0 ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (enet_peer_send(peer_, channel, p) != 0) enet_packet_destroy(p);
-    enet_host_flush(host_);
+    if (flush) enet_host_flush(host_);
 }
 
 const std::vector<std::uint8_t>* RelayProbe::Find(RelayKind kind) const {

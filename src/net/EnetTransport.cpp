@@ -2,51 +2,26 @@
 
 #include <enet/enet.h>
 
-#include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/core/Log.h"
+#include "net/EnetAddress.h"
+#include "net/EnetLibrary.h"
 
 namespace quarrow {
 
 namespace {
 
-// enet_initialize once per process while any transport lives.
-int gEnetUsers = 0;
-
-bool ParseAddress(std::string_view text, ENetAddress& out, bool listening) {
-    std::string_view host, port = text;
-    if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
-        host = text.substr(0, colon);
-        port = text.substr(colon + 1);
-    }
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-        return false;
-    out.port = enet_uint16(value);
-    if (host.empty() || host == "*") {
-        if (!listening) return false;
-        out.host = ENET_HOST_ANY;
-        return true;
-    }
-    return enet_address_set_host(&out, std::string(host).c_str()) == 0;
-}
-
 class EnetTransport final : public Transport {
 public:
-    explicit EnetTransport(int maxConnections) : maxConnections_(maxConnections) {
-        if (gEnetUsers++ == 0 && enet_initialize() != 0) Log::Error("ENet could not start");
-    }
+    explicit EnetTransport(int maxConnections) : maxConnections_(maxConnections) {}
     ~EnetTransport() override {
         if (host_) enet_host_destroy(host_);
-        if (--gEnetUsers == 0) enet_deinitialize();
     }
 
     bool Listen(std::string_view address) override {
         ENetAddress addr{};
-        if (host_ || !ParseAddress(address, addr, true)) return false;
+        if (host_ || !ParseEnetAddress(address, addr, true)) return false;
         host_ = enet_host_create(&addr, std::size_t(maxConnections_), 2, 0, 0);
         if (!host_) return false;
         ApplyLimits();
@@ -55,7 +30,7 @@ public:
 
     bool Connect(std::string_view address) override {
         ENetAddress addr{};
-        if (host_ || !ParseAddress(address, addr, false)) return false;
+        if (host_ || !ParseEnetAddress(address, addr, false)) return false;
         host_ = enet_host_create(nullptr, 1, 2, 0, 0);
         if (!host_) return false;
         ApplyLimits();
@@ -110,9 +85,7 @@ public:
     std::string Address(ConnectionId connection) const override {
         auto it = peers_.find(connection);
         if (it == peers_.end()) return {};
-        char ip[64] = {};
-        enet_address_get_host_ip(&it->second->address, ip, sizeof ip);
-        return std::string(ip) + ":" + std::to_string(it->second->address.port);
+        return FormatEnetAddress(it->second->address);
     }
 
     void SetLimits(std::size_t maxPacketBytes, std::uint32_t connectTimeoutMs,
@@ -177,6 +150,7 @@ private:
         }
     }
 
+    EnetUse enet_;
     int maxConnections_;
     ENetHost* host_ = nullptr;
     bool client_ = false;

@@ -14,9 +14,9 @@ namespace {
 std::string ReasonFor(DisconnectCode code, bool fromHost) {
     switch (code) {
         case DisconnectCode::Left:
-            return fromHost ? "The host left the session" : "The player left the session";
+            return fromHost ? "The host left the game" : "The player left the session";
         case DisconnectCode::HostEnded:
-            return "The host ended the session";
+            return "The host left the game";
         case DisconnectCode::Refused:
             return "Refused by the host";
         case DisconnectCode::ProtocolError:
@@ -46,7 +46,7 @@ NetSession::~NetSession() {
 
 // ---------------------------------------------------------------- starting and stopping
 
-bool NetSession::Begin(SessionMode mode, std::unique_ptr<Transport> transport) {
+bool NetSession::Begin(SessionMode mode, std::unique_ptr<Transport> transport, bool announce) {
     if (IsRunning()) {
         Log::Error("The network session is already running: shut it down first");
         return false;
@@ -54,14 +54,21 @@ bool NetSession::Begin(SessionMode mode, std::unique_ptr<Transport> transport) {
     mode_ = mode;
     ++generation_;
     transport_ = std::move(transport);
+    relay_ = nullptr;
+    sessionList_.clear();
+    publishedName_.clear();
     stats_ = NetStats();
     nextSerial_ = 1;
     nextPeer_ = 1;
     sessionScene_.clear();
     ignoredWrites_ = std::make_shared<std::vector<std::uint64_t>>();
     rules_ = IsServer() ? model_.MakeRules(*this) : nullptr;
-    Later([this] { ForEachListener([](NetListener& l) { l.OnNetworkStarted(); }); });
+    if (announce) AnnounceStarted();
     return true;
+}
+
+void NetSession::AnnounceStarted() {
+    Later([this] { ForEachListener([](NetListener& l) { l.OnNetworkStarted(); }); });
 }
 
 bool NetSession::StartSinglePlayer() {
@@ -104,7 +111,8 @@ bool NetSession::StartClient(std::unique_ptr<Transport> transport, std::string_v
 
 bool NetSession::StartHost(std::uint16_t port) {
     const std::uint16_t p = port ? port : config_.defaultPort;
-    return StartHost(CreateEnetTransport(config_.maxClients + 4), std::to_string(p));
+    return StartHost(CreateEnetTransport(config_.maxClients + config_.maxSpectators + 4),
+                     std::to_string(p));
 }
 
 bool NetSession::StartClient(std::string_view address) {
@@ -144,6 +152,8 @@ void NetSession::EndSession(bool notifyPeers) {
     tombstoneOrder_.clear();
     localEvents_.clear();
     transport_.reset();
+    relay_ = nullptr;
+    sessionList_.clear();
     ++generation_;
     rules_.reset();
     mode_ = SessionMode::Off;
@@ -233,15 +243,15 @@ void NetSession::HandleTransport(const TransportEvent& ev,
             OnLinkOpened(ev.connection);
             break;
         case Type::Disconnected:
-            OnLinkClosed(ev.connection, ev.code);
+            OnLinkClosed(ev.connection, ev.code, ev.reason);
             break;
         case Type::ConnectFailed: {
             const std::string address = hostAddress_;
-            Log::Warningf("Could not connect to {}: no session answered", address);
+            const std::string reason =
+                ev.reason.empty() ? "No session answered at " + address : ev.reason;
+            Log::Warningf("Could not connect to {}: {}", address, reason);
             EndSession(false);
-            ForEachListener([&](NetListener& l) {
-                l.OnConnectFailed(address, "No session answered at " + address);
-            });
+            ForEachListener([&](NetListener& l) { l.OnConnectFailed(address, reason); });
             break;
         }
         case Type::Received: {
@@ -253,6 +263,9 @@ void NetSession::HandleTransport(const TransportEvent& ev,
                 unreliable.push_back(ev);
             break;
         }
+        default:
+            HandleRelayEvent(ev);
+            break;
     }
 }
 
@@ -270,10 +283,16 @@ void NetSession::OnLinkOpened(ConnectionId id) {
     }
 }
 
-void NetSession::OnLinkClosed(ConnectionId id, DisconnectCode code) {
+void NetSession::OnLinkClosed(ConnectionId id, DisconnectCode code, const std::string& why) {
     PeerLink* link = Link(id);
     if (!link) return;
-    std::string reason = link->goodbye.empty() ? ReasonFor(code, IsClient()) : link->goodbye;
+    std::string reason = !link->goodbye.empty() ? link->goodbye
+                         : !why.empty()         ? why
+                                                : ReasonFor(code, IsClient());
+    if (IsClient() && relay_ && !link->admitted) {
+        OnRelayJoinFailed(reason);  // refused by the host: back on the relay's list
+        return;
+    }
     if (IsClient()) {
         const Connection info = link->info;
         const bool admitted = link->admitted;

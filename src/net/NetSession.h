@@ -124,6 +124,9 @@ public:
     // OnSceneLoadRemoteDone from each client. Ignored with a warning on a client.
     void LoadScene(std::string_view name);
     const std::string& sessionScene() const { return sessionScene_; }
+    // A game is running: the session's scene is one other than the menu (scene 0). Players
+    // who join then are spectators (at most NetConfig::maxSpectators of them).
+    bool InGame() const;
 
     // ------------------------------------------------------------ entities
     // Creates an entity owned by this peer from a catalogue id or a template name. Attached()
@@ -170,14 +173,15 @@ private:
     struct PeerLink;
 
     // lifecycle (NetSession.cpp)
-    bool Begin(SessionMode mode, std::unique_ptr<Transport> transport);
+    bool Begin(SessionMode mode, std::unique_ptr<Transport> transport, bool announce = true);
+    void AnnounceStarted();
     void EndSession(bool notifyPeers);
     void Receive();
     void SendPhase();
     void OnEngineSceneLoaded(int index);
     void HandleTransport(const TransportEvent& ev, std::vector<TransportEvent>& unreliable);
     void OnLinkOpened(ConnectionId id);
-    void OnLinkClosed(ConnectionId id, DisconnectCode code);
+    void OnLinkClosed(ConnectionId id, DisconnectCode code, const std::string& why = {});
     void Admit(PeerLink& link);
     void Expel(PeerLink& link, DisconnectCode code, const std::string& reason);
     void RemoveLink(ConnectionId id, const std::string& reason);
@@ -186,6 +190,10 @@ private:
     template <typename Fn>
     void ForEachListener(Fn&& fn);
     void CountMalformed(const PeerLink& link, const std::string& why);
+
+    // through the relay (NetSessionRelay.cpp)
+    void HandleRelayEvent(const TransportEvent& ev);
+    void OnRelayJoinFailed(const std::string& reason);
 
     // reliable messages and events (NetSessionMessages.cpp)
     void OnReliablePacket(PeerLink& link, const std::vector<std::uint8_t>& data);

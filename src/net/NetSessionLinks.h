@@ -29,7 +29,8 @@ struct NetSession::EntityLink {
 struct NetSession::PeerLink {
     Connection info;
     bool admitted = false;
-    std::string goodbye;  // the reason it gave before disconnecting
+    bool spectator = false;  // admitted while a game was running
+    std::string goodbye;     // the reason it gave before disconnecting
     MessageWriter outbox;
     int pendingCreations = 0;
     std::deque<Message> inbox;  // decoded, waiting while a scene load is under way

@@ -1,6 +1,7 @@
 // The reliable channel: handshake, scene loads, creations and destructions (dispatched to the
 // entity code), and events with the host's checks and forwarding.
 #include "net/NetSessionLinks.h"
+#include "net/RelayTransport.h"
 #include "platform/core/Log.h"
 
 namespace quarrow {
@@ -88,9 +89,12 @@ void NetSession::OnHello(PeerLink& link, const HelloMessage& m) {
         Expel(link, DisconnectCode::Refused, "This game's version cannot join that session");
         return;
     }
-    int admitted = 0;
-    for (auto& [id, l] : links_) admitted += l->admitted ? 1 : 0;
-    if (admitted >= config_.maxClients) {
+    // In the lobby the roster bounds the players; a running game takes spectators instead.
+    const bool spectator = InGame();
+    int players = 0, spectators = 0;
+    for (auto& [id, l] : links_)
+        if (l->admitted) ++(l->spectator ? spectators : players);
+    if (spectator ? spectators >= config_.maxSpectators : players >= config_.maxClients) {
         Expel(link, DisconnectCode::Refused, "The session is full");
         return;
     }
@@ -98,6 +102,7 @@ void NetSession::OnHello(PeerLink& link, const HelloMessage& m) {
         Expel(link, DisconnectCode::Refused, "The session cannot take more players");
         return;
     }
+    link.spectator = spectator;
     Admit(link);
 }
 
@@ -134,6 +139,7 @@ void NetSession::LoadScene(std::string_view name) {
     }
     sessionScene_ = std::string(name);
     awaitingScene_ = sessionScene_;
+    if (relay_) relay_->SetInGame(InGame());
     if (rules_) rules_->OnSceneLoad(sessionScene_);
     for (auto& [id, link] : links_)
         if (link->admitted) Outbox(*link).LoadScene({sessionScene_});

@@ -1,6 +1,6 @@
 #pragma once
 // Moves packets between peers. The session sees only this interface, so ENet, the in-memory
-// test network and (later) a link through the relay are interchangeable. One thread: Poll,
+// test network and a link through the relay (RelayTransport) are interchangeable. One thread: Poll,
 // Send and Flush are called from the main loop only.
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +19,20 @@ struct TransportEvent {
         Disconnected,   // the other side closed it or it broke (not reported for our own closes)
         ConnectFailed,  // a client's attempt found nobody or timed out
         Received,       // a packet arrived
+        // Only through the relay (RelayTransport):
+        RelayReady,      // the relay has accepted this peer
+        Published,       // host: the relay lists its session
+        PublishRefused,  // host: the relay would not list it (reason)
+        SessionList,     // player: a new list of sessions arrived (RelayTransport::sessions)
+        JoinRefused,     // player: the relay refused the join (reason); back on the list
+        RelayLost,       // the link to the relay is gone (reason); connections were reported
     };
     Type type;
     ConnectionId connection = kNoConnection;
     Channel channel = Channel::Reliable;
     std::vector<std::uint8_t> data;
     DisconnectCode code = DisconnectCode::Unknown;
+    std::string reason;  // words for the player, when the transport knows better than the code
 };
 
 class Transport {

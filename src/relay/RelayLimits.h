@@ -19,6 +19,7 @@ struct RelayLimits {
     std::uint32_t handshakeTimeoutMs = 5000;          // to echo the challenge
     int maxMalformedBeforeDisconnect = 16;            // counted per connection
     std::uint32_t peerTimeoutMs = 10000;              // a silent peer is dropped after this
+    std::uint32_t listIntervalMs = 200;  // changes reach the browsers at most this often
 };
 
 }  // namespace quarrow

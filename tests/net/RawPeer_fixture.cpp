@@ -24,6 +24,8 @@ void RawPeer::Pump() {
             case TransportEvent::Type::ConnectFailed:
                 disconnected = true;
                 break;
+            default:  // the relay's own events: not on this transport
+                break;
             case TransportEvent::Type::Received: {
                 if (ev.channel != Channel::Reliable) break;
                 std::vector<Message> messages;

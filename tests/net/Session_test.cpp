@@ -291,7 +291,7 @@ TEST_P(SessionTest, WhenTheHostGoesEveryClientsSessionEndsWithAReason) {
     ASSERT_TRUE(cluster->StepUntil([&] { return !a.net->IsRunning() && !b.net->IsRunning(); }));
     for (NetWorld* w : {&a, &b}) {
         EXPECT_EQ(w->recorder->disconnects,
-                  std::vector<std::string>{"0: The host ended the session"});
+                  std::vector<std::string>{"0: The host left the game"});
         EXPECT_TRUE(w->net->entities().empty());
         EXPECT_EQ(w->engine->FindComponent<TestEnemy>(), nullptr);
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/Painter.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
 
@@ -74,6 +75,7 @@ void BuildStandInMenu(Engine& engine) {
     camera.AddComponent<Camera>();
     InitialiseStatistics(engine);
     engine.CreateObject("Menu").AddComponent<StandInMenu>();
+    BuildSessionMenu(engine);
 }
 
 }  // namespace quarrow

@@ -13,6 +13,7 @@
 #include "platform/model/Light.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PlayerTemplate.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
 namespace {
@@ -74,6 +75,7 @@ void BuildGameScene(Engine& engine) {
 
     manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
     engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();
+    BuildSessionReturn(engine);
     BuildCamera(engine, match.Table("Camera"));
     BuildPlayerSceneObjects(engine);
     if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");

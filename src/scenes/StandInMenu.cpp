@@ -8,6 +8,7 @@
 #include "platform/ui/Painter.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
 namespace {
@@ -88,6 +89,7 @@ void BuildStandInMenu(Engine& engine) {
     camera.AddComponent<Camera>();
     InitialiseStatistics(engine);
     engine.CreateObject("Menu").AddComponent<StandInMenu>();
+    BuildSessionMenu(engine);
 }
 
 }  // namespace quarrow

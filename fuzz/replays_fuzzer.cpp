@@ -9,6 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "bot/ReplayFile.h"
+#include "scenes/QuickPlay.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ void CheckEvent(const InputEvent& e) {
 
 void CheckReplay(const Replay& r) {
     FUZZ_CHECK(r.gameVersion.size() <= 256);
-    FUZZ_CHECK(r.map >= 0 && r.map <= 1000);
-    FUZZ_CHECK(r.difficulty >= 0 && r.difficulty <= 3);
+    FUZZ_CHECK(r.map >= 0 && r.map <= quarrow::kFixedMaps);
+    FUZZ_CHECK(quarrow::DifficultyFromInt(quarrow::ToInt(r.difficulty)).has_value());
+    FUZZ_CHECK(quarrow::TimeOfDayFromInt(quarrow::ToInt(r.time)).has_value());
     FUZZ_CHECK(r.costume >= 0 && r.costume <= (1 << 16));
     FUZZ_CHECK(std::isfinite(r.cameraZoomSensitivity));
     FUZZ_CHECK(r.lengthTicks >= 0);

@@ -81,7 +81,8 @@ void LobbyCallbacks::SyncDifficulty() {
         default:
             break;
     }
-    if (intersceneGlobalScript) intersceneGlobalScript->difficulty = difficulty;
+    if (const auto d = DifficultyFromInt(difficulty); d && intersceneGlobalScript)
+        intersceneGlobalScript->difficulty = *d;
 }
 
 void LobbyCallbacks::SyncActiveMap() {
@@ -132,7 +133,8 @@ void LobbyCallbacks::SyncTime() {
         else
             LockModeLogic("");
     }
-    if (intersceneGlobalScript) intersceneGlobalScript->time = time;
+    if (const auto t = TimeOfDayFromInt(time); t && intersceneGlobalScript)
+        intersceneGlobalScript->time = *t;
 }
 
 void LobbyCallbacks::LockModeLogic(const std::string& mode, const std::string& lockedReasonText) {

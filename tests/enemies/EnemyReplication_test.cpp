@@ -122,7 +122,7 @@ TEST_F(EnemyReplicationTest, TheRoundNumberFollowsTheHostOnEveryPeer) {
 TEST(EnemyReplicationLateJoin, TheMapChangeCountFollowsTheHostsFromTheRoundJoinedIn) {
     Log::SetPrintEnabled(false);
     const auto network = MemoryNetwork::Create(4);
-    EnemyWorld host(1, EnemyWorld::Role::Host, network);
+    EnemyWorld host(Difficulty::Normal, EnemyWorld::Role::Host, network);
     const auto configure = [](EnemySpawning& s) {
         s.mapChangeRound = 3;
         s.initialSpawnDelay = 1e9f;  // nothing spawns: the rounds are told, not played
@@ -136,7 +136,7 @@ TEST(EnemyReplicationLateJoin, TheMapChangeCountFollowsTheHostsFromTheRoundJoine
     }
     ASSERT_EQ(waves.mapChangeRef, 3);  // the round before the map change
 
-    EnemyWorld late(1, EnemyWorld::Role::Client, network);
+    EnemyWorld late(Difficulty::Normal, EnemyWorld::Role::Client, network);
     late.RegisterWaves(configure);
     EnemySpawning* copy = nullptr;
     for (int i = 0; i < 300 && !copy; ++i) {

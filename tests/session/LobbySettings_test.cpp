@@ -51,7 +51,7 @@ TEST_F(Settings, EachSettingWrapsAtBothEndsAndIsStored) {
     EXPECT_EQ(state().difficulty(), 3);
     EXPECT_EQ(panel().difficultyLevelTMP().text, "Nightmare");
     EXPECT_EQ(store.GetInt("lastDifficulty"), 3);
-    EXPECT_EQ(host.global()->difficulty, 3);
+    EXPECT_EQ(host.global()->difficulty, Difficulty::Nightmare);
 
     panel().maps = {"Random", "One", "Two", "Three"};
     Step("map", -1);
@@ -88,7 +88,7 @@ TEST_F(Settings, StoredChoicesOutOfRangeComeBackAsTheFirst) {
     EXPECT_EQ(state().activeMap(), 0);
     EXPECT_EQ(store.GetInt("lastMap"), 0);
     EXPECT_EQ(state().time(), 1);  // below 0 wraps to the highest
-    EXPECT_EQ(host.global()->difficulty, 0);
+    EXPECT_EQ(host.global()->difficulty, Difficulty::Easy);
 }
 
 TEST_F(Settings, HardAndNightmareWaitForTheirTotalScore) {
@@ -159,7 +159,7 @@ TEST_F(Settings, NightWaitsForTheMapsBestRoundAndFollowsTheMap) {
     EXPECT_EQ(state().time(), 1);
     EXPECT_TRUE(startable());
     EXPECT_FALSE(panel().lockedTimeIcon().shown);
-    EXPECT_EQ(host.global()->time, 1);
+    EXPECT_EQ(host.global()->time, TimeOfDay::Night);
     EXPECT_EQ(host.global()->map, 1);
 }
 

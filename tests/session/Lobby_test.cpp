@@ -56,8 +56,8 @@ TEST_F(Lobby, AClientsPanelIsReadOnlyAndShowsTheSettingsTheLobbyCarriedWhenItArr
     EXPECT_EQ(p.difficultyLevelTMP().text, "Normal");
     EXPECT_EQ(p.mapNameTMP().text, "Randomly\nGenerated");
     EXPECT_EQ(p.timeTMP().text, "Night");
-    EXPECT_EQ(guest.global()->difficulty, 1);
-    EXPECT_EQ(guest.global()->time, 1);
+    EXPECT_EQ(guest.global()->difficulty, Difficulty::Normal);
+    EXPECT_EQ(guest.global()->time, TimeOfDay::Night);
     EXPECT_EQ(guest.global()->map, 0);
     EXPECT_FALSE(p.startGameButton.interactable);
     EXPECT_TRUE(p.lockedReasonTMP.shown);

@@ -1,10 +1,18 @@
 #include "netmodel/PlayerName.h"
 
+#include <memory>
+
 #include "net/WireText.h"
 #include "platform/core/Engine.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
+namespace {
+// The run's own name (an Engine service).
+struct RunPlayerName {
+    std::string name;
+};
+}  // namespace
 
 static_assert(std::string_view("Sentry Gun ").size() + kMaxPlayerNameLength == kMaxTextLength);
 
@@ -15,7 +23,14 @@ std::string PlayerName(std::string_view name) {
 }
 
 std::string LocalPlayerName(Engine& engine) {
-    return PlayerName(engine.settings().GetString("username"));
+    const std::string stored = engine.settings().GetString("username");
+    if (!stored.empty()) return PlayerName(stored);
+    const RunPlayerName* run = engine.Get<RunPlayerName>();
+    return run ? run->name : std::string();
+}
+
+void SetRunPlayerName(Engine& engine, std::string_view name) {
+    engine.Provide(std::make_unique<RunPlayerName>()).name = PlayerName(name);
 }
 
 }  // namespace quarrow

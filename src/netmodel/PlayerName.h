@@ -18,7 +18,12 @@ constexpr int kMaxPlayerNameLength = kMaxTextLength - 11;
 // to kMaxPlayerNameLength characters.
 std::string PlayerName(std::string_view name);
 
-// This peer's player: the stored "username" in that form.
+// This peer's player: the stored "username" in that form, or, while none is stored, the name
+// this run plays under (SetRunPlayerName). Empty when there is neither.
 std::string LocalPlayerName(Engine& engine);
+
+// A name for this run of the program only (quick play's), never written to the settings store:
+// a first start still asks for a name, and nothing registers under this one.
+void SetRunPlayerName(Engine& engine, std::string_view name);
 
 }  // namespace quarrow

@@ -72,7 +72,9 @@ bool PlayerHealth::TakeDamage(float damageAmount, std::string_view damageSource)
             if (isOwner()) s.SetPlayerHealth(left);
             canTakeDamage = false;
             killed = left <= 0.0f;
-            if (!killed) StartGracePeriodFor(damageSource);
+            // By the health this copy holds: a copy whose predicted kill the owner does not
+            // confirm still comes out of its grace.
+            if (s.PlayerHealth() > 0.0f) StartGracePeriodFor(damageSource);
         }
     } else if (Shown(invulnerabilityVisual) && canPlayShieldSoundWhenInvulnerable) {
         StartRoutine(InvulnerableHitSound());

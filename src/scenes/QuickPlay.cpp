@@ -25,7 +25,9 @@ bool StartQuickPlay(Engine& engine, const QuickPlayOptions& options) {
         return false;
     }
     SettingsStore& settings = engine.settings();
-    if (settings.GetString("username").empty()) settings.SetString("username", "Player");
+    // Without a stored name the run plays as "Player"; storing it would skip the first start's
+    // name prompt and register every install on the leaderboard under it.
+    if (LocalPlayerName(engine).empty()) SetRunPlayerName(engine, "Player");
     IntersceneGlobal& lobby = IntersceneGlobal::Create(engine);
     lobby.map = options.map;
     lobby.numPlayers = 1;

@@ -110,6 +110,12 @@ TEST_F(TwoPeers, OnlyTheOwnersMovesHitsAndKillsCount) {
     Step(10);
     EXPECT_EQ(host.StateOf(*bobOnHost).PlayerHealth(), 70.0f);
 
+    // The host's copy predicts a kill; bob's own peer decides, and the copy leaves its grace.
+    EXPECT_TRUE(bobOnHost->GetComponent<PlayerHealth>()->TakeDamage(1000.0f, "friend"));
+    Step(10);
+    EXPECT_EQ(host.StateOf(*bobOnHost).PlayerHealth(), 70.0f);
+    EXPECT_TRUE(bobOnHost->GetComponent<PlayerHealth>()->canTakeDamage);
+
     // A kill simulated on the host for bob's copy is booked by bob's peer only.
     bobOnHost->GetComponent<PlayerScore>()->ChangeScore(10, "Pistol", 5);
     EXPECT_FALSE(bobOnHost->GetComponent<PlayerScore>()->RemoveMoney(0));

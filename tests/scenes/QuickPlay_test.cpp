@@ -63,6 +63,19 @@ TEST_F(QuickPlayTest, AFixedMapIsShownAndNothingIsGenerated) {
     EXPECT_FALSE(m.globalDataScript->LevelIsReady());
 }
 
+// Quick play needs a name for its run, but stores none: a first start still asks for one, and no
+// install registers on the leaderboard as "Player".
+TEST_F(QuickPlayTest, WithoutAStoredNameTheRunPlaysAsPlayerAndStoresNoName) {
+    LogCapture log;
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 3}));
+    engine.Step(5);
+    EXPECT_FALSE(engine.settings().HasKey("username"));
+    ASSERT_EQ(Manager().players.size(), 1u);
+    EXPECT_EQ(InGameManager::StateOf(Manager().players[0].get())->username(), "Player");
+    EXPECT_EQ(Manager().players[0]->name, "Player: Player");
+    EXPECT_FALSE(log.ContainsSubstring("chose no costume"));
+}
+
 // The costume table is keyed by the name in the form the player's state carries.
 TEST_F(QuickPlayTest, ALongNameBeyondAsciiWearsTheChosenCostume) {
     engine.settings().SetString("username", "Zo\u00eb " + std::string(200, 'x'));

@@ -7,7 +7,7 @@ BENCH_BUILD ?= build/bench
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: run test build build-test bench fuzz format clean bootstrap balance
+.PHONY: run test build build-test build-clang bench fuzz format clean bootstrap balance
 
 bootstrap:
 	@scripts/bootstrap
@@ -32,6 +32,14 @@ build-test: bootstrap $(TEST_BUILD)/build.ninja
 
 test: build-test
 	scripts/run-tests $(TEST_BUILD)
+
+# The same code base with clang (the fuzz targets need it): tests and all, in build/clang.
+CLANG_BUILD ?= build/clang
+$(CLANG_BUILD)/build.ninja: | bootstrap
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
+
+build-clang: bootstrap $(CLANG_BUILD)/build.ninja
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 $(BENCH_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARROW_TESTS=OFF -DQUARROW_BENCH=ON

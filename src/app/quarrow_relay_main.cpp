@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "net/NetConfig.h"
 #include "platform/core/Log.h"
 #include "relay/Relay.h"
 
@@ -19,7 +20,7 @@ void OnSignal(int) {
 }
 
 struct Options {
-    std::string listen = "*:27961";
+    std::string listen = "*:" + std::to_string(NetConfig().relayPort);
     RelayLimits limits;
     int statsEverySeconds = 0;
 };

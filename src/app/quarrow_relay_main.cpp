@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "net/NetConfig.h"
 #include "platform/core/Log.h"
 #include "relay/Relay.h"
 
@@ -19,7 +20,7 @@ void OnSignal(int) {
 }
 
 struct Options {
-    std::string listen = "*:27961";
+    std::string listen = "*:" + std::to_string(NetConfig().relayPort);
     RelayLimits limits;
     int statsEverySeconds = 0;
 };
@@ -68,6 +69,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--peer-timeout-ms", l.peerTimeoutMs, "A silent connection is dropped after")
         ->check(CLI::Range(1000, 120000))
         ->capture_default_str();
+    app.add_option("--batch-us", l.batchMicroseconds,
+                   "Handle traffic in batches at most this often (microseconds; 0: at once)")
+        ->check(CLI::Range(0, 20000))
+        ->capture_default_str();
     app.add_option("--stats-every", o.statsEverySeconds,
                    "Log the counters every this many seconds (0: never)")
         ->check(CLI::Range(0, 86400));
@@ -99,13 +104,13 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto every = std::chrono::seconds(opt.statsEverySeconds);
     auto nextStats = Clock::now() + every;
-    while (!gStop) {
-        relay.Service(50);
+    relay.Serve([&] {
         if (opt.statsEverySeconds > 0 && Clock::now() >= nextStats) {
             LogStats(relay.stats());
             nextStats += every;
         }
-    }
+        return gStop != 0;
+    });
     relay.Close();
     LogStats(relay.stats());
     return 0;

@@ -31,7 +31,8 @@ public:
     // A client could not join: nobody answered, the relay or the host refused (the reason says
     // why, in words for the player: "The session is full", "The session no longer exists").
     // Through the relay a refused client stays connected to it and keeps receiving the list;
-    // an unreachable relay (also for a host) ends the session after this.
+    // an unreachable relay (also for a host) ends the session after this. On a host through
+    // the relay: the relay would not list its session (the session goes on, unlisted).
     virtual void OnConnectFailed(const std::string& /*address*/, const std::string& /*reason*/) {}
     // A connection ended: on the host a client left; on a client the host went away ("The host
     // left the game") and the session has shut down.

@@ -87,7 +87,8 @@ public:
     // Host: the relay lists this session under name (made ASCII, cut to kMaxSessionNameLength).
     // Called before the relay has accepted us it is published then; called again it renames.
     // From then on the listed players, lobby or game (a session scene other than the menu) and
-    // fullness follow the session by themselves.
+    // fullness follow the session by themselves. A relay that will not list it (too many
+    // sessions, say) reports OnConnectFailed(relay address, its reason).
     void PublishSession(std::string_view name);
     // Client through the relay: OnNetworkStarted once the relay has accepted this peer, then
     // OnSessionListChanged with the whole list on every change until it joins a session.

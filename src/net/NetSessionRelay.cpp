@@ -98,10 +98,13 @@ void NetSession::HandleRelayEvent(const TransportEvent& ev) {
         case Type::Published:
             Log::Infof("The relay lists the session \"{}\"", publishedName_);
             break;
-        case Type::PublishRefused:
+        case Type::PublishRefused: {
             Log::Errorf("The relay would not list the session \"{}\": {}", publishedName_,
                         ev.reason);
+            const std::string address = hostAddress_;
+            ForEachListener([&](NetListener& l) { l.OnConnectFailed(address, ev.reason); });
             break;
+        }
         case Type::SessionList:
             if (!relay_) break;
             sessionList_ = relay_->sessions();

@@ -18,11 +18,12 @@
 //   Subscribe                         List count:u16 {id:u32 players:u8 max:u8 flags:u8 name}
 //   Join     sessionId:u32            Joined sessionId:u32 | JoinRefused reason:text
 //   Kick     client:u32 code:u32      PeerJoined client:u32 (to the host)
-//   Data     [client:u32] bytes       PeerLeft client:u32 code:u32 (to the host)
+//   Data     client:u32 bytes         PeerLeft client:u32 code:u32 (to the host)
 //                                     Closed code:u32 (to a player: out of its session)
-//                                     Data [client:u32] bytes
+//                                     Data client:u32 bytes
 // Data from the host names the player it goes to, and data to the host names the player it
-// came from; between a player and the relay it carries no header beyond its kind.
+// came from; a player sends 0 there and receives 0. The relay rewrites that field in place and
+// forwards the very packet it received: nothing is allocated or copied per packet.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +40,8 @@ constexpr std::uint32_t kRelayProtocolVersion = 0x51520101;
 // The list carries at most this many sessions (the oldest first).
 constexpr std::size_t kMaxListedSessions = 1000;
 constexpr std::size_t kMaxRelayReasonLength = 80;
+// A data packet's header: its kind and the player field.
+constexpr std::size_t kRelayDataHeaderBytes = 5;
 
 enum class RelayKind : std::uint8_t {
     Answer = 0x01,

@@ -17,9 +17,6 @@ std::uint64_t NowMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Header of a data packet: its kind and, between the relay and a host, the player's id.
-constexpr std::size_t kDataHeaderBytes = 1 + 4;
-
 TransportEvent Event(TransportEvent::Type type, ConnectionId connection = kNoConnection,
                      std::string reason = {}) {
     TransportEvent e{type, connection};
@@ -53,7 +50,7 @@ bool RelayTransport::Open(std::string_view address) {
     if (host_ || !enet_.ok() || !ParseEnetAddress(address, addr, false)) return false;
     host_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!host_) return false;
-    host_->maximumPacketSize = maxPacketBytes_ + kDataHeaderBytes;
+    host_->maximumPacketSize = maxPacketBytes_ + kRelayDataHeaderBytes;
     host_->maximumWaitingData = host_->maximumPacketSize * 4;
     peer_ = enet_host_connect(host_, &addr, 2, kRelayProtocolVersion);
     if (!peer_) return false;
@@ -91,17 +88,12 @@ void RelayTransport::SendControl(const RelayWriter& w) {
 
 void RelayTransport::Send(ConnectionId to, Channel channel, std::span<const std::uint8_t> data) {
     if (state_ != State::Ready) return;
-    if (role_ == RelayRole::Host) {
-        if (!clients_.contains(to)) return;
-        const std::uint8_t header[kDataHeaderBytes] = {
-            std::uint8_t(RelayKind::Data), std::uint8_t(to), std::uint8_t(to >> 8),
-            std::uint8_t(to >> 16), std::uint8_t(to >> 24)};
-        SendPacket(channel, header, data);
-    } else {
-        if (joined_ == 0 || to != joined_) return;
-        const std::uint8_t header[1] = {std::uint8_t(RelayKind::Data)};
-        SendPacket(channel, header, data);
-    }
+    if (role_ == RelayRole::Host ? !clients_.contains(to) : joined_ == 0 || to != joined_) return;
+    const std::uint32_t field = role_ == RelayRole::Host ? to : 0;  // a player's goes to its host
+    const std::uint8_t header[kRelayDataHeaderBytes] = {
+        std::uint8_t(RelayKind::Data), std::uint8_t(field), std::uint8_t(field >> 8),
+        std::uint8_t(field >> 16), std::uint8_t(field >> 24)};
+    SendPacket(channel, header, data);
 }
 
 void RelayTransport::Disconnect(ConnectionId connection, DisconnectCode code) {
@@ -236,8 +228,8 @@ void RelayTransport::OnPacket(Channel channel, std::span<const std::uint8_t> dat
 }
 
 void RelayTransport::OnData(Channel channel, RelayReader& r, std::vector<TransportEvent>& out) {
-    ConnectionId from = joined_;
-    if (role_ == RelayRole::Host) from = r.U32();
+    const std::uint32_t field = r.U32();
+    const ConnectionId from = role_ == RelayRole::Host ? field : joined_;
     const std::span<const std::uint8_t> body = r.Rest();
     if (!r.ok()) return Malformed();
     if (role_ == RelayRole::Host ? !clients_.contains(from) : from == 0) return;  // gone already

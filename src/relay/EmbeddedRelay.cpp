@@ -47,11 +47,11 @@ public:
 
 private:
     void Run() {
-        while (!stop_) {
-            relay_.Service(10);
+        relay_.Serve([this] {
             std::lock_guard lock(mutex_);
             stats_ = relay_.stats();
-        }
+            return stop_.load();
+        });
     }
 
     Relay relay_;

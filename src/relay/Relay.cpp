@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "net/EnetAddress.h"
 #include "relay/RelayState.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint64_t kSweepIntervalMs = 100;
 // Events handled per Service call at most, so a flood cannot hold the relay in one call.
 constexpr int kMaxEventsPerService = 100000;
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 
 std::uint64_t NowMs() {
     using namespace std::chrono;
@@ -84,6 +86,9 @@ bool Relay::Listen(std::string_view address) {
     m.host->duplicatePeers = std::size_t(m.limits.maxConnectionsPerAddress);
     m.host->maximumPacketSize = m.limits.maxPacketBytes;
     m.host->maximumWaitingData = m.limits.maxPacketBytes * 4;
+    // Room for the bursts of many sessions' state rounds (the kernel caps it at rmem_max).
+    enet_socket_set_option(m.host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(m.host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     addr.port = m.host->address.port;
     m.Write(LogLevel::Info, fmt::format("Relay listening on {}", FormatEnetAddress(addr)));
     return true;
@@ -103,8 +108,10 @@ void Relay::Service(std::uint32_t timeoutMs) {
     }
     ENetEvent ev;
     int result = enet_host_service(m.host, &ev, timeoutMs);
+    now = NowMs();
     for (int n = 0; result > 0 && n < kMaxEventsPerService; ++n) {
-        m.Handle(ev, NowMs());
+        if (n % 256 == 255) now = NowMs();  // the rate limits' clock, cheaply
+        m.Handle(ev, now);
         result = enet_host_service(m.host, &ev, 0);
     }
     if (result > 0) m.Handle(ev, NowMs());  // taken off ENet's queue: it must be handled
@@ -112,6 +119,15 @@ void Relay::Service(std::uint32_t timeoutMs) {
     m.Sweep(now);
     m.BroadcastList(now);
     enet_host_flush(m.host);
+}
+
+void Relay::Serve(const std::function<bool()>& stopped) {
+    const auto batch = std::chrono::microseconds(impl_->limits.batchMicroseconds);
+    while (!stopped()) {
+        const auto start = std::chrono::steady_clock::now();
+        Service(50);
+        std::this_thread::sleep_until(start + batch);  // no wait after an idle timeout
+    }
 }
 
 void Relay::Close() {
@@ -167,11 +183,13 @@ void Relay::Impl::Handle(const ENetEvent& ev, std::uint64_t nowMs) {
         case ENET_EVENT_TYPE_DISCONNECT:
             if (RelayPeer* p = PeerOf(ev.peer)) OnDisconnect(*p, ev.data);
             break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (RelayPeer* p = PeerOf(ev.peer))
-                OnReceive(*p, ev.channelID, {ev.packet->data, ev.packet->dataLength}, nowMs);
-            enet_packet_destroy(ev.packet);
+        case ENET_EVENT_TYPE_RECEIVE: {
+            RelayPeer* p = PeerOf(ev.peer);
+            // A forwarded packet now belongs to ENet, which frees it once it is sent.
+            if (!p || !OnReceive(*p, ev.channelID, ev.packet, nowMs))
+                enet_packet_destroy(ev.packet);
             break;
+        }
         case ENET_EVENT_TYPE_NONE:
             break;
     }
@@ -233,26 +251,30 @@ bool Relay::Impl::WithinRate(RelayPeer& peer, std::uint8_t channel, std::size_t 
     return false;
 }
 
-void Relay::Impl::OnReceive(RelayPeer& peer, std::uint8_t channel,
-                            std::span<const std::uint8_t> data, std::uint64_t nowMs) {
-    if (peer.closing || !WithinRate(peer, channel, data.size(), nowMs)) return;
-    if (data.empty()) return Malformed(peer, "an empty packet");
+bool Relay::Impl::OnReceive(RelayPeer& peer, std::uint8_t channel, ENetPacket* packet,
+                            std::uint64_t nowMs) {
+    const std::span<const std::uint8_t> data(packet->data, packet->dataLength);
+    if (peer.closing || !WithinRate(peer, channel, data.size(), nowMs)) return false;
+    if (data.empty()) {
+        Malformed(peer, "an empty packet");
+        return false;
+    }
     const RelayKind kind = RelayKind(data[0]);
     if (!peer.answered) {
         if (kind == RelayKind::Answer && channel == 0)
             OnAnswer(peer, data);
         else
             Malformed(peer, "a packet before the challenge was answered");
-        return;
+        return false;
     }
+    if (kind == RelayKind::Data) return Forward(peer, channel, packet);
     RelayReader r(data);
     r.U8();
-    if (kind == RelayKind::Data)
-        OnData(peer, channel, r);
-    else if (channel != 0)
+    if (channel != 0)
         Malformed(peer, "a control packet off the reliable channel");
     else
         OnControl(peer, kind, r);
+    return false;
 }
 
 void Relay::Impl::OnAnswer(RelayPeer& peer, std::span<const std::uint8_t> data) {

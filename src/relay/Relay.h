@@ -38,6 +38,9 @@ public:
     std::uint16_t port() const;
     // Waits up to timeoutMs for traffic, then handles everything that has arrived.
     void Service(std::uint32_t timeoutMs);
+    // Services in batches (RelayLimits::batchMicroseconds) until stopped() is true; stopped is
+    // asked at least every 50 ms.
+    void Serve(const std::function<bool()>& stopped);
     // Every session closes (players told), every peer is disconnected.
     void Close();
 

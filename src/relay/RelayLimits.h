@@ -19,6 +19,9 @@ struct RelayLimits {
     std::uint32_t handshakeTimeoutMs = 5000;          // to echo the challenge
     int maxMalformedBeforeDisconnect = 16;            // counted per connection
     std::uint32_t peerTimeoutMs = 10000;              // a silent peer is dropped after this
+    // Serve handles traffic in batches at most this often: far fewer wake-ups under load, for
+    // at most this much added delay per hop.
+    std::uint32_t batchMicroseconds = 1000;
     std::uint32_t listIntervalMs = 200;  // changes reach the browsers at most this often
 };
 

@@ -1,18 +1,10 @@
 // The relay's sessions: publishing, the list, joining, kicking, and forwarding data between a
 // session's host and its players.
 #include <algorithm>
-#include <array>
 
 #include "relay/RelayState.h"
 
 namespace quarrow {
-
-namespace {
-std::array<std::uint8_t, 5> DataHeader(std::uint32_t peer) {
-    return {std::uint8_t(RelayKind::Data), std::uint8_t(peer), std::uint8_t(peer >> 8),
-            std::uint8_t(peer >> 16), std::uint8_t(peer >> 24)};
-}
-}  // namespace
 
 int RelaySession::players(const std::unordered_map<std::uint32_t, RelayPeer>& peers) const {
     int n = 1;  // the host
@@ -113,6 +105,7 @@ void Relay::Impl::CloseSession(RelaySession& session) {
     for (std::uint32_t m : session.members) {
         RelayPeer& member = peers.at(m);
         member.memberOf = 0;
+        member.hostEnet = nullptr;
         member.spectator = false;
         SendControl(member,
                     RelayWriter(RelayKind::Closed).U32(std::uint32_t(DisconnectCode::HostEnded)));
@@ -188,6 +181,7 @@ void Relay::Impl::OnJoin(RelayPeer& peer, RelayReader& r) {
     }
     RelaySession& s = it->second;
     peer.memberOf = id;
+    peer.hostEnet = peers.at(s.host).enet;
     peer.spectator = s.inGame;
     peer.subscribed = false;
     s.members.push_back(peer.id);
@@ -201,6 +195,7 @@ void Relay::Impl::LeaveSession(RelayPeer& member, DisconnectCode code, bool kick
     RelaySession& s = sessions.at(member.memberOf);
     std::erase(s.members, member.id);
     member.memberOf = 0;
+    member.hostEnet = nullptr;
     member.spectator = false;
     listDirty = true;
     if (kicked) {  // by its host: the player hears why, and is back on the list
@@ -225,25 +220,33 @@ void Relay::Impl::OnKick(RelayPeer& peer, RelayReader& r) {
 
 // ---------------------------------------------------------------- forwarding
 
-void Relay::Impl::OnData(RelayPeer& peer, std::uint8_t channel, RelayReader& r) {
-    if (peer.hosts) {
-        const std::uint32_t player = r.U32();
-        const std::span<const std::uint8_t> body = r.Rest();
-        if (!r.ok()) return Malformed(peer, "a host's data without its player");
-        auto it = peers.find(player);
-        if (it == peers.end() || it->second.memberOf != peer.hosts) return;  // gone already
-        const std::uint8_t header[1] = {std::uint8_t(RelayKind::Data)};
-        SendData(it->second, channel, header, body);
-        ++stats.packetsForwarded;
-        stats.bytesForwarded += body.size();
-        return;
+bool Relay::Impl::Forward(RelayPeer& peer, std::uint8_t channel, ENetPacket* packet) {
+    if (packet->dataLength < kRelayDataHeaderBytes) {
+        Malformed(peer, "a data packet without its player field");
+        return false;
     }
-    if (!peer.memberOf) return Malformed(peer, "data from a peer in no session");
-    const std::span<const std::uint8_t> body = r.Rest();
-    const auto header = DataHeader(peer.id);
-    SendData(peers.at(sessions.at(peer.memberOf).host), channel, header, body);
+    std::uint8_t* field = packet->data + 1;
+    ENetPeer* to = nullptr;
+    std::uint32_t stamp = 0;
+    if (peer.hosts) {
+        const std::uint32_t player = std::uint32_t(field[0]) | std::uint32_t(field[1]) << 8 |
+                                     std::uint32_t(field[2]) << 16 | std::uint32_t(field[3]) << 24;
+        auto it = peers.find(player);
+        if (it == peers.end() || it->second.memberOf != peer.hosts) return false;  // gone already
+        to = it->second.enet;
+    } else if (peer.memberOf) {
+        to = peer.hostEnet;
+        stamp = peer.id;  // the host learns which player it came from
+    } else {
+        Malformed(peer, "data from a peer in no session");
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) field[i] = std::uint8_t(stamp >> (8 * i));
+    // The packet goes on as it came: same channel, same reliability, same bytes after the field.
+    if (enet_peer_send(to, channel, packet) != 0) return false;
     ++stats.packetsForwarded;
-    stats.bytesForwarded += body.size();
+    stats.bytesForwarded += packet->dataLength - kRelayDataHeaderBytes;
+    return true;
 }
 
 }  // namespace quarrow

@@ -33,8 +33,9 @@ struct RelayPeer {
     bool answered = false;  // echoed the challenge: its packets are read from now on
     bool closing = false;   // refused: everything it sends is ignored until it is gone
     bool subscribed = false;
-    std::uint32_t hosts = 0;     // the session it hosts
-    std::uint32_t memberOf = 0;  // the session it plays or watches in
+    std::uint32_t hosts = 0;       // the session it hosts
+    std::uint32_t memberOf = 0;    // the session it plays or watches in
+    ENetPeer* hostEnet = nullptr;  // that session's host, where its data goes
     bool spectator = false;
     int malformed = 0;
     RateBucket packets, bytes;
@@ -73,8 +74,8 @@ struct Relay::Impl {
     void Handle(const ENetEvent& ev, std::uint64_t nowMs);
     void OnConnect(ENetPeer* enetPeer, std::uint32_t data, std::uint64_t nowMs);
     void OnDisconnect(RelayPeer& peer, std::uint32_t data);
-    void OnReceive(RelayPeer& peer, std::uint8_t channel, std::span<const std::uint8_t> data,
-                   std::uint64_t nowMs);
+    // True when the packet was forwarded (ENet owns it then).
+    bool OnReceive(RelayPeer& peer, std::uint8_t channel, ENetPacket* packet, std::uint64_t nowMs);
     bool WithinRate(RelayPeer& peer, std::uint8_t channel, std::size_t bytes, std::uint64_t nowMs);
     void OnAnswer(RelayPeer& peer, std::span<const std::uint8_t> data);
     void Sweep(std::uint64_t nowMs);
@@ -90,7 +91,7 @@ struct Relay::Impl {
     void OnJoin(RelayPeer& peer, RelayReader& r);
     std::string JoinRefusal(const RelaySession& session) const;
     void OnKick(RelayPeer& peer, RelayReader& r);
-    void OnData(RelayPeer& peer, std::uint8_t channel, RelayReader& r);
+    bool Forward(RelayPeer& peer, std::uint8_t channel, ENetPacket* packet);
     void CloseSession(RelaySession& session);
     void LeaveSession(RelayPeer& member, DisconnectCode code, bool tellMember);
     SessionInfo Info(const RelaySession& session) const;

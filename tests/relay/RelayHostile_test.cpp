@@ -1,6 +1,8 @@
 // The relay faces the internet: what it does with peers that do not follow its protocol.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/core/Log.h"
 #include "relay/RelayRig.h"
 
@@ -133,6 +135,25 @@ TEST_F(RelayHostile, MalformedOrOutOfPlacePacketsAreCountedAndDropped) {
         EXPECT_FALSE(probe.disconnected) << c.what;  // one is not enough to be dropped
     }
     EXPECT_TRUE(rig.relay.Sessions().empty());
+    ExpectStillServing();
+}
+
+TEST_F(RelayHostile, RandomGarbageOfEveryKindChangesNothing) {
+    std::mt19937 random(7);
+    const std::uint8_t kinds[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x81, 0x85, 0xFF};
+    for (int round = 0; round < 20; ++round) {
+        RelayProbe probe(rig);
+        ASSERT_TRUE(probe.Ready());
+        for (int i = 0; i < 10; ++i) {
+            Bytes packet(random() % 64);
+            for (std::uint8_t& b : packet) b = std::uint8_t(random());
+            if (!packet.empty()) packet[0] = kinds[random() % std::size(kinds)];
+            probe.Send(packet, std::uint8_t(random() % 2));
+        }
+        rig.StepFor(10);
+    }
+    EXPECT_GT(rig.relay.stats().malformedPackets, 0u);
+    for (const SessionInfo& s : rig.relay.Sessions()) EXPECT_TRUE(ValidSessionName(s.name));
     ExpectStillServing();
 }
 

@@ -43,6 +43,8 @@ public:
 
     // A host through the relay that has published name and been listed.
     RelayWorld& Host(const std::string& name);
+    // A host that has asked to publish name (without waiting for the relay).
+    RelayWorld& StartHost(const std::string& name);
     // A player through the relay that has received its first list.
     RelayWorld& Player();
     // A player that joins the first listed session called name and waits for the outcome.

@@ -47,11 +47,16 @@ RelayRig::~RelayRig() {
     relay.Close();
 }
 
-RelayWorld& RelayRig::Host(const std::string& name) {
+RelayWorld& RelayRig::StartHost(const std::string& name) {
     worlds_.push_back(std::make_unique<RelayWorld>());
     RelayWorld& w = *worlds_.back();
     EXPECT_TRUE(w.net->StartRelayHost(address));
     w.net->PublishSession(name);
+    return w;
+}
+
+RelayWorld& RelayRig::Host(const std::string& name) {
+    RelayWorld& w = StartHost(name);
     EXPECT_TRUE(StepUntil([&] { return IdOf(name) != 0; })) << "never listed: " << name;
     return w;
 }

@@ -136,6 +136,15 @@ TEST_F(RelaySessions, APlayerWhoLeavesFreesItsRowAndTheHostHearsIt) {
     EXPECT_EQ(rig.relay.Sessions().at(0).players, 1);
 }
 
+TEST_F(RelaySessions, AHostWhoseSessionTheRelayWillNotListHearsWhy) {
+    for (int i = 0; i < TestLimits().maxSessionsPerAddress; ++i) rig.Host("s" + std::to_string(i));
+    RelayWorld& w = rig.StartHost("One too many");
+    ASSERT_TRUE(rig.StepUntil([&] { return !w.recorder->connectFailures.empty(); }));
+    EXPECT_EQ(w.recorder->connectFailures,
+              std::vector<std::string>{"Too many sessions from this address"});
+    EXPECT_TRUE(w.net->IsRunning());
+}
+
 TEST_F(RelaySessions, NoRelayAtTheAddressIsAFailedStartInWords) {
     RelayWorld w;
     const std::string nobody = "127.0.0.1:" + std::to_string(rig.relay.port());

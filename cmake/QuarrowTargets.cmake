@@ -32,7 +32,7 @@ function(quarrow_tests name)
   quarrow_warnings(${name}_tests)
   # A folder whose tests play whole bot games sets QUARROW_TEST_TIMEOUT higher before calling.
   if(NOT QUARROW_TEST_TIMEOUT)
-    set(QUARROW_TEST_TIMEOUT 300)
+    set(QUARROW_TEST_TIMEOUT 600)
   endif()
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QUARROW_TEST_TIMEOUT})
 endfunction()

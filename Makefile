@@ -1,13 +1,13 @@
 # The README's two commands, and the rest of the project's chores.
 #   make run    install what is missing, build, start the game
-#   make test   install what is missing, build (with sanitizers), run every test
+#   make test   install what is missing, build (with sanitizers) with the benchmarks, run every test
 BUILD      ?= build/release
 TEST_BUILD ?= build/test
 BENCH_BUILD ?= build/bench
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: run test build build-test bench fuzz format clean bootstrap balance
+.PHONY: run test build build-test build-clang bench fuzz format clean bootstrap balance
 
 bootstrap:
 	@scripts/bootstrap
@@ -21,14 +21,25 @@ build: bootstrap $(BUILD)/build.ninja
 run: build
 	$(BUILD)/src/app/quarrow $(ARGS)
 
+# The test build compiles every benchmark as well (it never runs them), so one that stops
+# building fails make test and CI; a tree configured before that is switched over here.
 $(TEST_BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARROW_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARROW_SANITIZE=ON -DQUARROW_BENCH=ON
 
 build-test: bootstrap $(TEST_BUILD)/build.ninja
+	@grep -q '^QUARROW_BENCH:BOOL=ON$$' $(TEST_BUILD)/CMakeCache.txt || cmake -S . -B $(TEST_BUILD) -DQUARROW_BENCH=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 test: build-test
 	scripts/run-tests $(TEST_BUILD)
+
+# The same code base with clang (the fuzz targets need it): tests and all, in build/clang.
+CLANG_BUILD ?= build/clang
+$(CLANG_BUILD)/build.ninja: | bootstrap
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
+
+build-clang: bootstrap $(CLANG_BUILD)/build.ninja
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 $(BENCH_BUILD)/build.ninja: | bootstrap
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARROW_TESTS=OFF -DQUARROW_BENCH=ON

@@ -30,5 +30,9 @@ function(quarrow_tests name)
   target_compile_definitions(${name}_tests PRIVATE QUARROW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              QUARROW_BINARY_DIR="${CMAKE_BINARY_DIR}")
   quarrow_warnings(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A folder whose tests play whole bot games sets QUARROW_TEST_TIMEOUT higher before calling.
+  if(NOT QUARROW_TEST_TIMEOUT)
+    set(QUARROW_TEST_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${QUARROW_TEST_TIMEOUT})
 endfunction()

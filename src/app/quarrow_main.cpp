@@ -14,9 +14,9 @@
 #include "bot/ReplayPlayer.h"
 #include "bot/ReplayRecorder.h"
 
+#include "audio/AudioManager.h"
+#include "audio/GameSounds.h"
 #include "enemies/createArrows.h"
-#include "frontend/AudioManager.h"
-#include "frontend/GameSounds.h"
 #include "platform/audio/RecordingAudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -63,7 +63,8 @@ enum Exit { kOk = 0, kBadArguments = 1, kBadData = 2, kBadReplay = 5, kReplayDif
 int ParseOptions(int argc, char** argv, Options& opt) {
     CLI::App app{"Quarrow: a co-operative top-down wave-survival shooter"};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or GL");
-    app.add_option("--ticks", opt.ticks, "Stop after this many 60 Hz ticks");
+    app.add_option("--ticks", opt.ticks, "Stop after this many 60 Hz ticks")
+        ->check(CLI::Range(1LL, 2147483647LL));
     app.add_option("--profile", opt.profile,
                    "Folder for the settings store (else $QUARROW_PROFILE)");
     app.add_option("--seed", opt.seed, "Seed the random generator (repeatable games)");
@@ -84,7 +85,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     app.add_option("--difficulty", opt.quick.difficulty,
                    "Quick play: 0 Easy, 1 Normal, 2 Hard, 3 Nightmare")
         ->check(CLI::Range(0, 3));
-    app.add_flag("--night", opt.quick.night, "Quick play: by night");
+    app.add_flag_callback(
+        "--night", [&opt] { opt.quick.time = TimeOfDay::Night; }, "Quick play: by night");
     app.add_flag("--debug-flowfield", opt.debugFlowField,
                  "Show the zombies' flow field as a carpet of arrows");
     app.add_flag("--touch", opt.touch, "Use the phone interface (touch controls)");
@@ -176,7 +178,7 @@ Replay RecordingHeader(Engine& engine, const Options& opt, std::uint64_t seed) {
     r.seed = seed;
     r.map = opt.quick.map;
     r.difficulty = opt.quick.difficulty;
-    r.night = opt.quick.night;
+    r.time = opt.quick.time;
     r.bot = opt.bot;
     r.username = s.GetString("username");
     r.controls = s.GetString("controls");
@@ -295,6 +297,10 @@ int main(int argc, char** argv) {
     Options opt;
     if (const int parsed = ParseOptions(argc, argv, opt); parsed != kOk)
         return parsed < 0 ? kOk : parsed;
+    if (std::string why; !opt.record.empty() && !CanSaveReplay(opt.record, &why)) {
+        std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+        return kBadArguments;
+    }
 
     std::optional<Replay> replay;
     if (!opt.replay.empty()) {
@@ -304,7 +310,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quarrow: %s\n", why.c_str());
             return kBadReplay;
         }
-        opt.quick = {replay->map, replay->difficulty, replay->night};
+        opt.quick = {replay->map, replay->difficulty, replay->time};
     }
     const std::uint64_t seed = ChooseSeed(opt, replay);
     Random::Seed(seed);

@@ -39,9 +39,9 @@ StatBaseline StatBaseline::Take(Engine& engine) {
     return {s.GetInt("totalDeaths"), s.GetInt("moneySpent")};
 }
 
-const char* DifficultyName(int difficulty) {
-    static const char* const kNames[] = {"Easy", "Normal", "Hard", "Nightmare"};
-    return difficulty >= 0 && difficulty < 4 ? kNames[difficulty] : "Unknown";
+std::string_view DifficultyOrUnknown(Difficulty difficulty) {
+    const std::string_view name = DifficultyName(difficulty);
+    return name.empty() ? "Unknown" : name;
 }
 
 GameSummary Summarise(Engine& engine, const StatBaseline& baseline, std::int64_t gameOverTick) {
@@ -69,8 +69,8 @@ std::string GameSummary::Json() const {
     return fmt::format(
         R"({{"map":{},"mapName":"{}","difficulty":"{}","round":{},"score":{},"kills":{},)"
         R"("deaths":{},"moneySpent":{},"ticks":{},"gameOver":{}}})",
-        map, Escaped(mapName), DifficultyName(difficulty), round, score, kills, deaths, moneySpent,
-        ticks, gameOver ? "true" : "false");
+        map, Escaped(mapName), DifficultyOrUnknown(difficulty), round, score, kills, deaths,
+        moneySpent, ticks, gameOver ? "true" : "false");
 }
 
 }  // namespace quarrow

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "match/Difficulty.h"
+
 namespace quarrow {
 
 class Engine;
@@ -19,7 +21,7 @@ struct StatBaseline {
 struct GameSummary {
     int map = 0;
     std::string mapName;
-    int difficulty = 1;
+    Difficulty difficulty = Difficulty::Normal;
     int round = 0;
     int score = 0, kills = 0, deaths = 0, moneySpent = 0;
     std::int64_t ticks = 0;  // the game's length: to its game over, or to the end of the run
@@ -31,7 +33,7 @@ struct GameSummary {
 // The figures now. gameOverTick: the tick the game ended at (< 0: it has not ended).
 GameSummary Summarise(Engine& engine, const StatBaseline& baseline, std::int64_t gameOverTick);
 
-// "Easy", "Normal", "Hard", "Nightmare" ("Unknown" outside 0-3).
-const char* DifficultyName(int difficulty);
+// The difficulty's name, "Unknown" for a value outside the four.
+std::string_view DifficultyOrUnknown(Difficulty difficulty);
 
 }  // namespace quarrow

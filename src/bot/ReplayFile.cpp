@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "platform/data/DataFile.h"
+#include "scenes/QuickPlay.h"
 
 namespace quarrow {
 namespace {
@@ -116,6 +119,19 @@ public:
         return ok() ? int(v) : 0;
     }
     float F32() { return std::bit_cast<float>(std::uint32_t(Fixed(4))); }
+    // A tick number: it must fit the signed 64 bits the game counts ticks in.
+    std::int64_t Tick(const char* what) {
+        const std::uint64_t v = Var();
+        if (ok() && v > std::uint64_t(INT64_MAX))
+            Fail(fmt::format("{} lies past tick {}", what, INT64_MAX));
+        return ok() ? std::int64_t(v) : 0;
+    }
+    // NaN or infinity would reach the camera and the physics when the replay plays.
+    float Finite(const char* what) {
+        const float f = F32();
+        if (ok() && !std::isfinite(f)) Fail(fmt::format("{} is not a finite number", what));
+        return ok() ? f : 0.0f;
+    }
     std::string Text(std::size_t limit, const char* what) {
         const std::uint64_t n = Var();
         if (ok() && n > limit) Fail(fmt::format("the {} is {} bytes long", what, n));
@@ -149,8 +165,8 @@ InputEvent ReadEvent(Reader& r) {
     e.down = r.U8() != 0;
     e.id = r.Signed();
     if (UsesVector(e.kind)) {
-        e.v.x = r.F32();
-        e.v.y = r.F32();
+        e.v.x = r.Finite("an event's position");
+        e.v.y = r.Finite("an event's position");
     }
     return e;
 }
@@ -162,9 +178,14 @@ void ReadTicks(Reader& r, Replay& out) {
     for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
         ReplayTick t;
         const std::uint64_t step = r.Var();
+        // Ticks left after this one (tick + 1 ... lengthTicks - 1); checked before the sum, which
+        // a huge step would overflow.
+        const std::uint64_t room = std::uint64_t(out.lengthTicks) - std::uint64_t(tick);
+        if (r.ok() && (step == 0 || step >= room))
+            r.Fail(
+                fmt::format("input {} ticks after tick {} lies outside the recording", step, tick));
+        if (!r.ok()) break;
         t.tick = tick + std::int64_t(step);
-        if (r.ok() && (step == 0 || t.tick >= out.lengthTicks))
-            r.Fail(fmt::format("input at tick {} lies outside the recording", t.tick));
         const std::uint64_t count = r.Var();
         if (r.ok() && count > r.left() / kMinEventBytes)
             r.Fail(fmt::format("tick {} claims {} events", t.tick, count));
@@ -179,10 +200,22 @@ void ReadCheckpoints(Reader& r, Replay& out) {
     if (r.ok() && n > r.left()) r.Fail(fmt::format("it claims {} checkpoints", n));
     for (std::uint64_t i = 0; i < n && r.ok(); ++i) {
         ReplayCheckpoint c;
-        c.tick = std::int64_t(r.Var());
+        c.tick = r.Tick("a checkpoint");
         c.hash = r.Fixed(8);
         out.checkpoints.push_back(c);
     }
+}
+
+Difficulty ReadDifficulty(Reader& r) {
+    const int v = r.Int(ToInt(Difficulty::Easy), ToInt(Difficulty::Nightmare), "the difficulty");
+    return DifficultyFromInt(v).value_or(Difficulty::Normal);
+}
+
+TimeOfDay ReadTimeOfDay(Reader& r) {
+    const int v = r.U8();
+    const auto t = TimeOfDayFromInt(v);
+    if (r.ok() && !t) r.Fail(fmt::format("the time of day {} is out of range", v));
+    return t.value_or(TimeOfDay::Day);
 }
 
 }  // namespace
@@ -195,8 +228,8 @@ std::string EncodeReplay(const Replay& replay) {
     w.Fixed(replay.dataFingerprint, 8);
     w.Fixed(replay.seed, 8);
     w.Signed(replay.map);
-    w.Signed(replay.difficulty);
-    w.U8(replay.night ? 1 : 0);
+    w.Signed(ToInt(replay.difficulty));
+    w.U8(std::uint8_t(ToInt(replay.time)));
     w.U8(replay.bot ? 1 : 0);
     w.Text(replay.username);
     w.Text(replay.controls);
@@ -245,15 +278,15 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
     out.gameVersion = r.Text(256, "version text");
     out.dataFingerprint = r.Fixed(8);
     out.seed = r.Fixed(8);
-    out.map = r.Int(0, 1000, "the map");
-    out.difficulty = r.Int(0, 3, "the difficulty");
-    out.night = r.U8() != 0;
+    out.map = r.Int(0, kFixedMaps, "the map");
+    out.difficulty = ReadDifficulty(r);
+    out.time = ReadTimeOfDay(r);
     out.bot = r.U8() != 0;
     out.username = r.Text(kMaxText, "username");
     out.controls = r.Text(kMaxText, "bindings text");
     out.costume = r.Int(0, 1 << 16, "the costume");
-    out.cameraZoomSensitivity = r.F32();
-    out.lengthTicks = std::int64_t(r.Var());
+    out.cameraZoomSensitivity = r.Finite("the camera zoom sensitivity");
+    out.lengthTicks = r.Tick("the recording's length");
     ReadTicks(r, out);
     ReadCheckpoints(r, out);
     out.summary = r.Text(kMaxText, "summary");
@@ -282,6 +315,26 @@ bool SaveReplay(const std::filesystem::path& file, const Replay& replay, std::st
         std::filesystem::remove(temp, ec);
         return false;
     }
+    return true;
+}
+
+bool CanSaveReplay(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (error)
+            *error = fmt::format("cannot write the replay {}: it is a folder", file.string());
+        return false;
+    }
+    std::filesystem::path temp = file;
+    temp += ".part";
+    const bool existed = std::filesystem::exists(temp, ec);
+    if (!std::ofstream(temp, std::ios::binary | std::ios::app)) {
+        if (error)
+            *error =
+                fmt::format("cannot write the replay {}: {}", file.string(), std::strerror(errno));
+        return false;
+    }
+    if (!existed) std::filesystem::remove(temp, ec);
     return true;
 }
 

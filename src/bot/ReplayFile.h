@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "match/Difficulty.h"
+#include "match/TimeOfDay.h"
 #include "platform/input/InputEvent.h"
 
 namespace quarrow {
@@ -38,8 +40,9 @@ struct Replay {
     std::uint64_t dataFingerprint = 0;  // DataFingerprint() of the recording's data/
     // The game.
     std::uint64_t seed = 0;
-    int map = 0, difficulty = 1;
-    bool night = false;
+    int map = 0;
+    Difficulty difficulty = Difficulty::Normal;
+    TimeOfDay time = TimeOfDay::Day;
     bool bot = false;  // recorded from a bot (shown when played back)
     // The player's settings that the game reads.
     std::string username, controls;
@@ -60,6 +63,9 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
 
 // Writes through a temporary file and a rename, so a failed write leaves no half file.
 bool SaveReplay(const std::filesystem::path& file, const Replay& replay, std::string* error);
+// Whether SaveReplay can write there: opens its temporary file (and removes it again), so a
+// recording into a missing or closed folder is refused before the game, not after it.
+bool CanSaveReplay(const std::filesystem::path& file, std::string* error);
 // The replay in file; nullopt with *error naming the file and the fault. Checks the game
 // version and data fingerprint against this program's.
 std::optional<Replay> LoadReplay(const std::filesystem::path& file, std::string* error);

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "enemies/EnemyMovement.h"
 #include "enemies/EnemySpawning.h"
 #include "enemies/NetworkedObject.h"
 #include "enemies/PowerupDrop.h"
-#include "frontend/AudioManager.h"
 #include "match/InGameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Random.h"

@@ -8,6 +8,7 @@
 
 #include "net/EntityBehaviour.h"
 #include "netmodel/EnemyState.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -23,8 +24,8 @@ public:
     static constexpr float kHitPause = 0.3f;
 
     // Found on attach.
-    InGameManager* inGameManager = nullptr;
-    AudioManager* audioManager = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<AudioManager> audioManager;
 
     // Scene data (data/enemies.toml).
     float spawnHealth = 100.0f;

@@ -19,9 +19,9 @@ struct EnemyHooks {
     std::function<bool(GameObject& sentry, float damage)> damageSentryGun;
     std::function<bool(GameObject& barricade, float damage)> damageBarricade;
     // The round banner: InGameCanvas.NextRoundAnimations(round), on every peer. The banner then
-    // owns EnemySpawning::mapChangeRef (its middle resets it to 1 one round after the mega round
-    // and changes the random map) and calls EnemySpawning::BeginSpawningNextRound at its end.
-    // When unset, wave spawning plays a timed stand-in that does those two steps.
+    // calls EnemySpawning::PassBannerMiddle at its middle (where the rule may change the random
+    // map) and EnemySpawning::BeginSpawningNextRound at its end. When unset, wave spawning plays
+    // a timed stand-in that does those two steps.
     std::function<void(int round)> nextRoundAnimations;
     // What the real banner does at a round change besides the two steps above (the sentry guns
     // slow down): the stand-in calls it on every peer at the banner's start.

@@ -29,9 +29,9 @@ void EnemyMovement::Awake() {
     // Out of sight until the spawner places it.
     transform().SetPosition(kBelowGround);
     enemyPathfinding = engine().FindComponent<EnemyPathfinding>();
-    inGameManager = enemyPathfinding ? enemyPathfinding->inGameManagerScript : nullptr;
+    inGameManager = enemyPathfinding ? enemyPathfinding->inGameManagerScript.get() : nullptr;
     intersceneGlobal = inGameManager && inGameManager->intersceneGlobal
-                           ? inGameManager->intersceneGlobal
+                           ? inGameManager->intersceneGlobal.get()
                            : IntersceneGlobal::Find(engine());
 }
 
@@ -44,14 +44,14 @@ void EnemyMovement::Attached() {
 
 void EnemyMovement::Start() {
     canMove = true;
-    switch (intersceneGlobal ? intersceneGlobal->difficulty : 1) {
-        case 0:
+    switch (intersceneGlobal ? intersceneGlobal->difficulty : Difficulty::Normal) {
+        case Difficulty::Easy:
             moveSpeed -= moveSpeedDeduction;
             break;
-        case 2:
+        case Difficulty::Hard:
             moveSpeed += moveSpeedIncrease;
             break;
-        case 3:
+        case Difficulty::Nightmare:
             moveSpeed += moveSpeedIncreaseNightmare;
             break;
         default:

@@ -10,6 +10,7 @@
 #include "enemies/PathfindingGrid.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/EnemyState.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -24,9 +25,9 @@ public:
     static constexpr const char* kAttackClip = "ZombieAttack";
 
     // Found on creation.
-    InGameManager* inGameManager = nullptr;
-    EnemyPathfinding* enemyPathfinding = nullptr;
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<EnemyPathfinding> enemyPathfinding;
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
 
     // Scene data (data/enemies.toml). Speeds in units per second, times in seconds.
     float moveSpeed = 2.0f;           // adjusted by difficulty on start

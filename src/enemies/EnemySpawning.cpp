@@ -49,8 +49,8 @@ void EnemySpawning::Awake() {
     intersceneGlobal = IntersceneGlobal::Find(engine());
 }
 
-int EnemySpawning::Difficulty() const {
-    return intersceneGlobal ? intersceneGlobal->difficulty : 1;
+Difficulty EnemySpawning::GameDifficulty() const {
+    return intersceneGlobal ? intersceneGlobal->difficulty : Difficulty::Normal;
 }
 
 void EnemySpawning::Attached() {
@@ -60,8 +60,16 @@ void EnemySpawning::Attached() {
     if (isOwner()) state().SetenemiesLeft(0);
     state().Subscribe("enemiesLeft", [this] { SyncEnemiesLeft(); });
     state().Subscribe("CurrentRound", [this] { SyncCurrentRound(); });
-    const int d = Difficulty();
-    if (d == 2 || d == 3) maxNumZombies += additionalMaxZombiesHardMode;
+    if (!isOwner()) {
+        // A copy that joins a running game takes the count the host holds after this round's
+        // banner, instead of counting from 1 the round changes it saw.
+        currentRound = std::max(state().CurrentRound(), 1);
+        mapChangeRef = (currentRound - 1) % std::max(mapChangeRound, 1) + 1;
+        nextRoundChangesMap_ = mapChangeRound > 1 && mapChangeRef == mapChangeRound;
+    }
+    const Difficulty d = GameDifficulty();
+    if (d == Difficulty::Hard || d == Difficulty::Nightmare)
+        maxNumZombies += additionalMaxZombiesHardMode;
     Queue(kRegular, initialZombiesToSpawn);
     // The level maker drops the spawners of a level it clears.
     if (GameObject* managerObject = inGameManager ? &inGameManager->gameObject() : nullptr)
@@ -80,8 +88,14 @@ void EnemySpawning::OnDestroy() {
 // ---------------------------------------------------------------- rounds (every peer)
 
 void EnemySpawning::SyncCurrentRound() {
+    // A late copy is told the round it joined in: that is no round change.
+    if (state().CurrentRound() <= currentRound) return;
+    // A round that ends before the last banner reached its middle: that middle still counts,
+    // as of before this change, so the count stays in step.
+    PassBannerMiddle();
     currentRound = state().CurrentRound();
     mapChangeRef += 1;
+    bannerMiddleDue_ = true;
     Log::Infof("Round {}", currentRound);
     if (auto& banner = EnemyHooks::Of(engine()).nextRoundAnimations)
         banner(currentRound);
@@ -95,14 +109,20 @@ void EnemySpawning::SyncEnemiesLeft() {
 
 Routine EnemySpawning::StandInBanner() {
     if (auto& extras = EnemyHooks::Of(engine()).roundChangeExtras) extras();
-    // The banner's middle: the random map is replaced one round after the mega round.
     co_await Wait(bannerChangeTime);
-    if (mapChangeRef - 1 == mapChangeRound) {
+    PassBannerMiddle();
+    co_await Wait(std::max(bannerLength - bannerChangeTime, 0.0f));
+    BeginSpawningNextRound();
+}
+
+void EnemySpawning::PassBannerMiddle() {
+    if (!bannerMiddleDue_) return;
+    bannerMiddleDue_ = false;
+    nextRoundChangesMap_ = mapChangeRound == mapChangeRef;
+    if (!nextRoundChangesMap_ && mapChangeRef - 1 == mapChangeRound) {
         mapChangeRef = 1;
         if (inGameManager && inGameManager->mapInt == 0) inGameManager->RemoveObjects();
     }
-    co_await Wait(std::max(bannerLength - bannerChangeTime, 0.0f));
-    BeginSpawningNextRound();
 }
 
 void EnemySpawning::EnemyDied() {
@@ -113,15 +133,15 @@ void EnemySpawning::EnemyDied() {
 
 void EnemySpawning::BeginSpawningNextRound() {
     if (!isOwner()) return;
-    const int d = Difficulty();
+    const Difficulty d = GameDifficulty();
     const int r = Random::Range(int(increaseZombieMin), int(increaseZombieMax));
     long long n = (long long)initialZombiesToSpawn + r;
-    if (d == 2) n *= hardModeZombieMultiplier;
-    if (d == 3) n *= nightmareModeZombieMultiplier;
+    if (d == Difficulty::Hard) n *= hardModeZombieMultiplier;
+    if (d == Difficulty::Nightmare) n *= nightmareModeZombieMultiplier;
     initialZombiesToSpawn = Saturate(n);
     Queue(kRegular, initialZombiesToSpawn);
     if (mapChangeRound == mapChangeRef) {
-        const int perChange = d == 2 ? 2 : d == 3 ? 3 : 1;
+        const int perChange = d == Difficulty::Hard ? 2 : d == Difficulty::Nightmare ? 3 : 1;
         for (int i = 0; i < numMapChanges; ++i) Queue(kMega, perChange);
         numMapChanges += 1;
     }

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "match/Difficulty.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/SpawnerState.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -33,9 +35,9 @@ public:
     static constexpr std::string_view kMega = "mega";
 
     // Found on creation.
-    InGameManager* inGameManager = nullptr;
-    EnemyPathfinding* controlScript = nullptr;  // not used further
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<EnemyPathfinding> controlScript;  // not used further
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
 
     // Scene data (data/enemies.toml, [EnemySpawner]).
     int mapChangeRound = 5;               // rounds per map
@@ -53,15 +55,18 @@ public:
     std::string zombiePrefab = "Zombie";
     std::string megaZombiePrefab = "Mega_Zombie";
     // The stand-in round banner (until the heads-up display sets EnemyHooks::nextRoundAnimations):
-    // seconds from the round change to its map-change step, and to its end.
+    // seconds from the round change to its middle (the map-change step), and to its end.
     float bannerChangeTime = 1.5f;
     float bannerLength = 3.0f;
 
     // Running state, per game (the entity lives from the beginning of play to the scene's end).
     std::vector<Spawners> spawners;  // emptied when a level is cleared
-    int mapChangeRef = 1;            // round changes since the last map change (every peer)
-    int numMapChanges = 1;           // mega enemies per map-change round, before the bonus
-    int currentRound = 1;            // as last copied from the replicated state
+    // Round changes since the last map change, on every peer: raised at each round change, back
+    // to 1 at the banner's middle one round after the mega round. A copy that attaches late
+    // derives it from the round.
+    int mapChangeRef = 1;
+    int numMapChanges = 1;  // mega enemies per map-change round, before the bonus
+    int currentRound = 1;   // as last copied from the replicated state
     float currentSpawnDelayTimer = 0.0f;
     float increaseZombieMin = 0.0f, increaseZombieMax = 0.0f;
     float enemiesAlive = 0.0f;                // host: spawned and not yet dead
@@ -75,6 +80,16 @@ public:
 
     void SyncCurrentRound();
     void SyncEnemiesLeft();
+
+    // The map-change rule, kept here once for every peer; the round banner only shows it.
+    // The banner's middle, once per round change (a second call does nothing): one round after
+    // the mega round the count starts again and the random map is replaced.
+    void PassBannerMiddle();
+    // Since the last banner's middle: the next round change brings a new map (the banner shows
+    // the round in red).
+    bool NextRoundChangesMap() const { return nextRoundChangesMap_; }
+    // This round change replaces the random map (the banner plays its map-change form).
+    bool RoundChangeChangesMap() const { return mapChangeRef == mapChangeRound + 1; }
     // An enemy has died (host): counts it down and ends the round at the last one.
     void EnemyDied();
     // The banner has ended: queues the next round (host; other peers return at once).
@@ -85,8 +100,8 @@ public:
     void AddSpawner(Spawners s);
     void ClearSpawners();
 
-    // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare (Normal without lobby settings).
-    int Difficulty() const;
+    // The lobby's difficulty (Normal without lobby settings).
+    quarrow::Difficulty GameDifficulty() const;
 
     // The scene's active wave spawning, or null: a lookup cheap enough for every frame (the
     // spawners ask until it exists), unlike a search through every object.
@@ -97,6 +112,8 @@ private:
     void Queue(std::string_view kind, long long count);
     void DropGoneSpawners();
     Routine StandInBanner();
+    bool bannerMiddleDue_ = false;  // a round change whose banner has not reached its middle
+    bool nextRoundChangesMap_ = false;
     bool warnedNoSpawners_ = false;
     bool warnedQueueFull_ = false;
 };

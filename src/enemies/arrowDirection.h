@@ -2,6 +2,7 @@
 // Debug aid: turns its object (one arrow of createArrows) every frame to the heading of the
 // flow-field cell under it.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -12,7 +13,7 @@ class arrowDirection : public Component {
 public:
     // Found on start: the object tagged "InGameManager" and its EnemyPathfinding.
     ObjectRef controller;
-    EnemyPathfinding* pathScript = nullptr;
+    ComponentRef<EnemyPathfinding> pathScript;
 
     void Start() override;
     void Update() override;

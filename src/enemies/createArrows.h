@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -19,7 +20,7 @@ public:
     // Scene data: the arrow template, copied once per cell.
     std::string tile = "FlowArrow";
     // Found on start: the EnemyPathfinding on this object.
-    EnemyPathfinding* pathfinder = nullptr;
+    ComponentRef<EnemyPathfinding> pathfinder;
 
     void Start() override;
 };

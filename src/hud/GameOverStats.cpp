@@ -6,8 +6,6 @@
 
 namespace quarrow {
 namespace {
-constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard", "Nightmare"};
-
 void Add(const AchievementSink& add, const std::string& line) {
     if (add) add(line);
 }
@@ -20,7 +18,7 @@ std::string Number(int n) {
 void TryHighscore(SettingsStore& store, const std::string& name, int round,
                   const AchievementSink& add) {
     if (!RaiseStat(store, "highestRound" + name, round)) return;
-    if (name == "Day" || name == "Night")
+    if (name == TimeOfDayName(TimeOfDay::Day) || name == TimeOfDayName(TimeOfDay::Night))
         Add(add, "Highest " + name + " round: " + Number(round));
     else
         Add(add, "Highest round on " + name + ": " + Number(round));
@@ -31,20 +29,13 @@ void RecordGameOver(SettingsStore& store, const GameOverRecord& game, const Achi
     const int survived = r - 1;
     AddStat(store, "roundsSurvived", survived);
 
-    const bool day = game.time == 0, night = game.time == 1;
-    if (day) {
-        AddStat(store, "roundsSurvivedDay", survived);
-        TryHighscore(store, "Day", r, add);
-    } else if (night) {
-        AddStat(store, "roundsSurvivedNight", survived);
-        TryHighscore(store, "Night", r, add);
-    }
-
-    if (game.difficulty >= 0 && game.difficulty < 4) {
-        const std::string name = kDifficulties[game.difficulty];
-        AddStat(store, "roundsSurvived" + name, survived);
-        TryHighscore(store, name, r, add);
-    }
+    const bool day = game.time == TimeOfDay::Day, night = game.time == TimeOfDay::Night;
+    for (const std::string_view known : {TimeOfDayName(game.time), DifficultyName(game.difficulty)})
+        if (!known.empty()) {
+            const std::string name(known);
+            AddStat(store, "roundsSurvived" + name, survived);
+            TryHighscore(store, name, r, add);
+        }
 
     if (RaiseStat(store, "highestRound", r)) Add(add, "Overall highest round: " + Number(r));
     if (day && RaiseStat(store, game.mapName + "Best", r))

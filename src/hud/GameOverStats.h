@@ -6,14 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "match/Difficulty.h"
+#include "match/TimeOfDay.h"
+
 namespace quarrow {
 
 class SettingsStore;
 
 struct GameOverRecord {
-    int round = 1;        // the round reached (R); R - 1 rounds were survived
-    int time = 0;         // 0 day, 1 night
-    int difficulty = 1;   // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare (others: no difficulty keys)
+    int round = 1;                    // the round reached (R); R - 1 rounds were survived
+    TimeOfDay time = TimeOfDay::Day;  // another value: no time-of-day keys
+    Difficulty difficulty = Difficulty::Normal;  // another value: no difficulty keys
     std::string mapName;  // key prefix of the per-map bests ("Ruins", "Random")
     int players = 1;      // players in the match
 };

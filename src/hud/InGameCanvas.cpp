@@ -149,9 +149,11 @@ EnemySpawning* InGameCanvas::Spawning() {
 
 void InGameCanvas::Update() {
     if (!enemySpawning) {
-        // A peer that joins a running match shows the round it joins in.
-        if (EnemySpawning* es = Spawning())
+        // A peer that joins a running match shows the round it joins in, red before a map change.
+        if (EnemySpawning* es = Spawning()) {
             roundDisplay = std::max(roundDisplay, es->state().CurrentRound());
+            SetRoundGradient(es->NextRoundChangesMap());
+        }
         return;
     }
     roundNumberTMP.text = "Round: " + Number(roundDisplay);
@@ -203,17 +205,12 @@ void InGameCanvas::SetRoundGradient(bool red) {
 
 void InGameCanvas::NextRoundAnimations(int i) {
     Spawning();
-    // A round that ends before the last banner reached its middle: that banner's round change
-    // still happens (as of before this round's count), so the map-change count stays in step.
-    if (!bannerChangedRound_) {
-        if (enemySpawning) enemySpawning->mapChangeRef -= 1;
-        ChangeRound();
-        if (enemySpawning) enemySpawning->mapChangeRef += 1;
-    }
+    // A round that ends before the last banner reached its middle: wave spawning has passed
+    // that middle already; its display and the sentry guns' slowing still happen.
+    if (!bannerChangedRound_) ShowRoundChange();
     bannerChangedRound_ = false;
     roundDisplay = i - 1;
-    const bool mapChange =
-        enemySpawning && enemySpawning->mapChangeRef == enemySpawning->mapChangeRound + 1;
+    const bool mapChange = enemySpawning && enemySpawning->RoundChangeChangesMap();
     if (roundNumberAnimator)
         roundNumberAnimator->Restart(mapChange ? "RoundNumberMapChange" : "RoundNumberChange");
     GameObject* randomLevel = randomLevelPlaceholder.get();
@@ -225,20 +222,15 @@ void InGameCanvas::NextRoundAnimations(int i) {
 }
 
 void InGameCanvas::ChangeRound() {
+    if (EnemySpawning* es = Spawning()) es->PassBannerMiddle();
+    ShowRoundChange();
+}
+
+void InGameCanvas::ShowRoundChange() {
     bannerChangedRound_ = true;
     roundDisplay += 1;
-    if (Spawning()) {
-        EnemySpawning& es = *enemySpawning;
-        if (es.mapChangeRound == es.mapChangeRef) {
-            SetRoundGradient(true);  // on the random map the next round change brings a new map
-        } else {
-            if (es.mapChangeRef - 1 == es.mapChangeRound) {
-                es.mapChangeRef = 1;
-                if (inGameManager && inGameManager->mapInt == 0) inGameManager->RemoveObjects();
-            }
-            SetRoundGradient(false);
-        }
-    }
+    // Red: on the random map the next round change brings a new map.
+    if (enemySpawning) SetRoundGradient(enemySpawning->NextRoundChangesMap());
     if (!IsHost()) return;
     for (const ObjectRef& ref : sentryGuns)
         if (GameObject* o = ref.get())

@@ -1,9 +1,9 @@
 #pragma once
 // The heads-up display of the game scene, on every peer: the round number, the local player's
 // money, weapon, ammunition and weapon level, the store line; the round banner between rounds
-// (which also paces the random map's change); floating messages raised by any peer; the
-// game-over sequence (text, scoreboard, achievements, the end-of-game statistics); the
-// play-again vote; and, in single player, the rewarded-advert revive offer.
+// (whose middle paces the random map's change, decided by wave spawning); floating messages raised
+// by any peer; the game-over sequence (text, scoreboard, achievements, the end-of-game statistics);
+// the play-again vote; and, in single player, the rewarded-advert revive offer.
 //
 // Hidden until play begins (the match manager shows its object). The canvas sets the hooks the
 // rest of the game calls (MatchHooks, EnemyHooks::nextRoundAnimations, PlayerHooks, ItemHooks,
@@ -19,6 +19,7 @@
 #include "hud/HudData.h"
 #include "hud/ScoreboardEntry.h"
 #include "netmodel/GlobalEventListener.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Widgets.h"
@@ -35,7 +36,7 @@ class Shooting;
 class InGameCanvas : public GlobalEventListener, public ui::Drawable {
 public:
     // Scene data (the scene assembly and data/hud.toml).
-    InGameManager* inGameManager = nullptr;
+    ComponentRef<InGameManager> inGameManager;
     ui::VerticalGradient whiteGradientPlaceholder, redGradient;
     float gameOverTextGrowDelay = 1.2f;  // seconds
     float gameOverTextDuration = 2.4f;
@@ -72,15 +73,15 @@ public:
     ui::Text playAgainRequestsTMP;
 
     // Found on start and at run time.
-    IntersceneGlobal* intersceneGlobal = nullptr;  // null for a spectator
-    EnemySpawning* enemySpawning = nullptr;
+    ComponentRef<IntersceneGlobal> intersceneGlobal;  // null for a spectator
+    ComponentRef<EnemySpawning> enemySpawning;
     std::string currentMapName;        // the map's name, as the lobby shows it
     ObjectRef randomLevelPlaceholder;  // active only on the random map
 
     // Set when the local player is ready (PlayerHooks::wireLocalPlayer).
     ObjectRef localPlayer;
-    PlayerScore* playerScore = nullptr;
-    Shooting* shootingScript = nullptr;
+    ComponentRef<PlayerScore> playerScore;
+    ComponentRef<Shooting> shootingScript;
     std::vector<glm::vec4> weaponLevelColors;  // entry k - 1 for weapon level k, as drawn
 
     // Running state, per match (the canvas is rebuilt with the scene).
@@ -140,6 +141,8 @@ private:
     void LayOut();
     void UpdatePlayerDisplay();
     void SetRoundGradient(bool red);
+    // The banner's round change as shown: the number, its colour, the sentry guns' slowing.
+    void ShowRoundChange();
     bool IsHost() const;
     Routine GameOver();
     void RecordStatistics();

@@ -19,7 +19,6 @@ namespace {
 
 using ui::Col;
 
-constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard", "Nightmare"};
 constexpr const char* kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
 
 void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
@@ -111,11 +110,10 @@ void LoadingCanvas::DescribeMatch() {
     const GameObject* level = settings->map >= 0 && std::size_t(settings->map) < levels.size()
                                   ? levels[std::size_t(settings->map)].get()
                                   : nullptr;
-    const bool knownDifficulty = settings->difficulty >= 0 && settings->difficulty < 4;
-    if (!level || !knownDifficulty) return;
+    const std::string_view difficulty = DifficultyName(settings->difficulty);
+    if (!level || difficulty.empty()) return;
     matchTMP.text =
-        fmt::format("{}  ·  {}  ·  {}", level->name, kDifficulties[settings->difficulty],
-                    settings->time == 1 ? "Night" : "Day");
+        fmt::format("{}  ·  {}  ·  {}", level->name, difficulty, TimeOfDayName(settings->time));
 }
 
 void LoadingCanvas::DrawBackdrop(ui::Painter& p) const {

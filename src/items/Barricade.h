@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "items/PlacedItem.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -14,7 +15,7 @@ class Transform;
 class Barricade : public PlacedItem {
 public:
     // Scene data (the template).
-    InGameManager* inGameManager = nullptr;                                  // set by the creator
+    ComponentRef<InGameManager> inGameManager;                               // set by the creator
     std::vector<float> eightDirections{0, 45, 90, 135, 180, 225, 270, 315};  // degrees
 
     void Attached() override;

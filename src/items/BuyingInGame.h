@@ -10,6 +10,7 @@
 #include "items/Weapons.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/PlayerState.h"
+#include "platform/core/ComponentRef.h"
 #include "player/BindingTable.h"
 #include "player/ControlsUser.h"
 #include "player/ManagerLink.h"
@@ -33,7 +34,7 @@ public:
 
     // Running state, per life of the object: the offer of the store the player is in.
     StoreLine* weaponStoresTMP = nullptr;  // the display's store line, taken on attach
-    WeaponStore* currentWeaponStore = nullptr;
+    ComponentRef<WeaponStore> currentWeaponStore;
     BindingTable controls;
     int weaponIndex = 0;
     std::string weaponNameRef;

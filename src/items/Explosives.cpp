@@ -36,14 +36,16 @@ void Explosives::Explode(const glm::vec3& explosionLocation) {
     hasExploded = true;
 
     const glm::vec3 centre = transform().position();
-    for (Collider* c : engine().physics().OverlapSphere(centre, radius, {.hitTriggers = false})) {
+    // Every collider in the radius, triggers included (none of those carries health today).
+    for (Collider* c : engine().physics().OverlapSphere(centre, radius, {.hitTriggers = true})) {
         GameObject& target = c->gameObject();
         if (Rigidbody* rb = target.GetComponent<Rigidbody>()) {
             const glm::vec3 p = target.transform().position();
-            glm::vec3 away(p.x - centre.x, 0.0f, p.z - centre.z);
+            const glm::vec3 away(p.x - centre.x, 0.0f, p.z - centre.z);
             const float dist = glm::length(away);
-            away = dist > 1e-4f ? away / dist : glm::vec3(1.0f, 0.0f, 0.0f);
-            rb->AddImpulse(away * explosionForce * std::max(0.0f, 1.0f - dist / radius));
+            // A body at the very centre (the bonus grenades) has no direction to be pushed in.
+            if (dist > 1e-4f)
+                rb->AddImpulse(away / dist * explosionForce * std::max(0.0f, 1.0f - dist / radius));
         }
         HitCollider(target);
     }
@@ -68,14 +70,12 @@ void Explosives::SpawnAdditionalExplosive(int n) {
     for (int k = 0; k < n; ++k) {
         GameObject* o = engine().Instantiate(bonusGrenadePrefab, at);
         if (!o) return;
+        // In place: every peer's copies lie where the blast was, drawn from no random push.
         for (Explosives* e : o->GetComponents<Explosives>()) {
             e->shooter_ = shooter_;
             e->damageIncrease = 1.0f;
             e->level = 1;
             e->playerPrefWeaponName = playerPrefWeaponName;
-            if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && e->bonusScatter > 0.0f)
-                rb->AddImpulse(YawRotation(Random::Range(0.0f, 360.0f)) *
-                               glm::vec3(0.0f, 0.0f, e->bonusScatter));
         }
     }
 }

@@ -2,10 +2,10 @@
 // The common part of the four explosives (hand grenade, launched grenade, mine, rocket): plain
 // local objects on every peer, each with its own fuse or trigger and its own blast, so every
 // peer computes the same explosion. A blast damages every enemy and player collider within its
-// radius (enemy health lands on the host only), pushes rigid bodies, books kills for the player
-// who fired it (on that player's own peer), and at weapon level L throws L - 1 bonus grenades
-// and multiplies its damage L - 1 times by the firer's damage factor. Barricades and sentry guns
-// are not harmed.
+// radius, triggers included (enemy health lands on the host only), pushes rigid bodies, books
+// kills for the player who fired it (on that player's own peer), and at weapon level L leaves
+// L - 1 bonus grenades in place and multiplies its damage L - 1 times by the firer's damage
+// factor. Barricades and sentry guns are not harmed.
 #include <glm/glm.hpp>
 
 #include <string>
@@ -25,7 +25,6 @@ public:
     float friendlyDamage = 0.0f;       // to each player collider in the radius
     float explosionForce = 0.0f;       // push given to rigid bodies in the radius
     std::string bonusGrenadePrefab;    // template of the bonus grenades; "" on bonus grenades
-    float bonusScatter = 0.0f;         // impulse that throws a bonus grenade out of the blast
 
     // Running state, per explosive (set by the kind's start step and InitializeExplosive).
     float damage = 0.0f;          // to each enemy collider in the radius

@@ -103,7 +103,6 @@ ItemsData LoadItemsData(const std::filesystem::path& file) {
     d.mine = ReadMine(root.Table("Mine"));
     const DataTable bonus = root.Table("Bonus_Grenade");
     d.bonusGrenade = ReadGrenade(bonus, false);
-    d.bonusGrenade.scatter = bonus.NonNegativeFloat("scatter");
     d.weaponStore = ReadWeaponStore(root.Table("WeaponStore"));
     return d;
 }

@@ -36,7 +36,6 @@ struct ExplosiveData {
     float friendlyDamage = 0.0f, explosionForce = 0.0f;
     float bodyRadius = 0.1f, damping = 0.0f;
     float triggerRadius = 0.7f;  // the mine
-    float scatter = 0.0f;        // bonus grenades
     std::string bonus;           // template of the bonus grenades
     BoxList model, safeModel, activeModel;
 };

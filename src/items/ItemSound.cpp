@@ -1,6 +1,6 @@
 #include "items/ItemSound.h"
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 
 namespace quarrow {
 

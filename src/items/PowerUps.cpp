@@ -5,6 +5,7 @@
 
 #include "items/Shooting.h"
 #include "netmodel/Events.h"
+#include "netmodel/PlayerName.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/model/WorldMarkers.h"
@@ -52,7 +53,7 @@ void PowerUps::Awake() {
 
 void PowerUps::Start() {
     sound_.Find(engine());
-    playerName = engine().settings().GetString("username");
+    playerName = LocalPlayerName(engine());
     if (playerSlidersScript && !playerSlidersScript->textColor.empty())
         maxWeaponLevel = float(playerSlidersScript->textColor.size());
 }

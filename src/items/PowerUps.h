@@ -42,7 +42,7 @@ public:
     int minMoney = 10, maxMoney = 41;  // money: 5 x a whole number in [min, max)
 
     // Running state, per life of the object.
-    std::string playerName;       // the stored "username", on start
+    std::string playerName;       // this peer's player name (LocalPlayerName), on start
     float maxWeaponLevel = 5.0f;  // the number of weapon-level colours, on start
     int numTimesAmmoCalled = 0;   // ammunition draws since ammunition was last handed out
 

@@ -108,12 +108,11 @@ void SentryGun::SentryLogic() {
 }
 
 void SentryGun::Shoot(GameObject& target) {
-    // Every peer asks whether this shot kills at its own view of the health; only the host's
-    // call changes it. A kill counts once, for the shot that took the enemy below zero: shots
-    // at an enemy already dead (in its death clip) count nothing.
-    const std::optional<float> before = EnemyHealthOf(target);
-    const auto hit = DamageEnemy(target, damage, "Sentry Gun");
-    if (before && *before > 0.0f && hit && hit->killed)
+    // Only the host's call changes the health (every copy notes the source for its reactions).
+    // Every shot that leaves its target at 0 or less counts, as this peer sees the replicated
+    // health: shots at a dead enemy still standing in its death clip count too.
+    DamageEnemy(target, damage, "Sentry Gun");
+    if (const std::optional<float> health = EnemyHealthOf(target); health && *health <= 0.0f)
         AddStat(engine().settings(), "sentryGunKills", 1);
 
     GameObject* pivot = sentryAimingDirection.get();

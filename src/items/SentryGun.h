@@ -7,6 +7,7 @@
 
 #include "items/ItemSound.h"
 #include "items/PlacedItem.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -15,7 +16,7 @@ class InGameManager;
 class SentryGun : public PlacedItem {
 public:
     // Scene data (the template).
-    InGameManager* inGameManager = nullptr;  // set by the creator
+    ComponentRef<InGameManager> inGameManager;  // set by the creator
     ObjectRef sentryAimingDirection;  // invisible pivot: aims, and the sight ray starts there
     ObjectRef sentryTop;              // the turret; its barrels point along its -Z
     ObjectRef rangeObject;            // carries the range volume (a square trigger)

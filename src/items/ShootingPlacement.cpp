@@ -6,7 +6,7 @@
 #include "items/Shooting.h"
 #include "match/InGameManager.h"
 #include "netmodel/Events.h"
-#include "platform/settings/SettingsStore.h"
+#include "netmodel/PlayerName.h"
 
 namespace quarrow {
 namespace {
@@ -38,7 +38,7 @@ void Shooting::TryPlaceItem(std::string_view itemName, const glm::vec3& desiredP
     PlaceItemEvent e;
     e.ItemName = std::string(itemName);
     e.DesiredPosition = desiredPos;
-    e.Username = engine().settings().GetString("username");
+    e.Username = LocalPlayerName(engine());
     e.PlayerEntity = EntityRef(&gameObject());
     e.Send(engine());
 }
@@ -47,7 +47,7 @@ void Shooting::TryPlaceItem(std::string_view itemName, const glm::vec3& desiredP
 
 void Shooting::OnCollisionEnter(const Collision& other) {
     if (!isOwner() || other.tag != "Barricade" || !other.gameObject) return;
-    if (other.name != "Barricade " + engine().settings().GetString("username")) return;
+    if (other.name != "Barricade " + LocalPlayerName(engine())) return;
     touchingBarricade = true;
     barricadeRef = ObjectRef(other.gameObject);
     SetPickUpButton(true);

@@ -36,6 +36,11 @@ Reply Endpoints::AddScore(const Fields& fields) {
     const int id = in.Id("ID");
     const std::string name = in.Name("Name");
     if (!in.ok()) return Refused(in);
+    // 409, as for a taken number: the client asks GetID again and takes the next one.
+    const std::int64_t highest = storage_.HighestId();
+    if (id > highest + limits::kMaxIdentityLead)
+        return {409, fmt::format("ID must be at most {}: new identities follow the highest in use",
+                                 highest + limits::kMaxIdentityLead)};
     const std::string token = NewToken();
     if (!storage_.AddEntry(id, name, HashToken(token))) return {409, "ID is already registered"};
     return Text(token);

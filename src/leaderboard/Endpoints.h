@@ -5,7 +5,11 @@
 //
 // Identities are protected by a token: AddScore hands a new identity's secret to its client,
 // and the requests that act on an identity (UpdateScore, RetrieveMyAttribute, CheckBanned) carry
-// it in "Token"; a wrong or missing one gets 403.
+// it in "Token"; a wrong or missing one gets 403. A new identity follows the highest in use, by
+// at most limits::kMaxIdentityLead (else 409, as for a taken one).
+//
+// A banned entry stays on the board: the ban check tells its client, which renames the player
+// and uploads the new name, and the rankings show the entry under it.
 #include <map>
 #include <span>
 #include <string>

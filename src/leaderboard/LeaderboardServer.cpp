@@ -3,11 +3,16 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "leaderboard/Limits.h"
@@ -42,6 +47,40 @@ struct ListenSocket : httplib::Server {
 };
 constexpr int kListenBacklog = 1024;
 
+// The library's default sets SO_REUSEPORT, with which a second service binds the same port and
+// the kernel splits the requests between two databases. SO_REUSEADDR alone still lets a restart
+// take the port while old connections close, and refuses a port something listens on.
+void ExclusivePort(socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why the address cannot be taken, in the system's words ("Address already in use"): the library
+// only answers yes or no.
+std::string WhyNotBound(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found))
+        return gai_strerror(rc);
+    std::string why = "no address to listen on";
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            continue;
+        }
+        ExclusivePort(fd);
+        const bool bound = ::bind(fd, a->ai_addr, a->ai_addrlen) == 0;
+        why = bound ? "the address was refused" : std::strerror(errno);
+        ::close(fd);
+        if (!bound) break;
+    }
+    freeaddrinfo(found);
+    return why;
+}
+
 // A body for statuses the library sets itself, so every refusal says why in one line.
 const char* ReasonFor(int status) {
     switch (status) {
@@ -58,6 +97,16 @@ const char* ReasonFor(int status) {
         default:
             return "request failed";
     }
+}
+
+// A request that names neither a length nor chunked coding has an empty body (HTTP/1.1). The
+// library would read one until its timeout and then answer 400, so such a request is answered
+// before it reads.
+bool HasNoBody(const httplib::Request& req) {
+    static constexpr const char* kMethodsWithBody[] = {"POST", "PUT", "PATCH", "DELETE", "PRI"};
+    const bool mayHaveBody = std::any_of(std::begin(kMethodsWithBody), std::end(kMethodsWithBody),
+                                         [&](const char* m) { return req.method == m; });
+    return mayHaveBody && !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
 }
 
 std::string RequestLine(const httplib::Request& req, const httplib::Response& res) {
@@ -83,6 +132,7 @@ LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
     http_->set_keep_alive_timeout(5);
     http_->set_keep_alive_max_count(1000);
     http_->set_tcp_nodelay(true);  // small answers: waiting to fill a segment only adds latency
+    http_->set_socket_options(ExclusivePort);
     Route();
 }
 
@@ -90,18 +140,35 @@ LeaderboardServer::~LeaderboardServer() {
     Stop();
 }
 
+void LeaderboardServer::Answer(const leaderboard::Route& route, const httplib::Request& req,
+                               httplib::Response& res) {
+    Reply reply;
+    try {
+        reply = (endpoints_.*route.handler)(req.params);
+    } catch (const std::exception& e) {
+        Emit(fmt::format("error: {}: {}", route.path, e.what()));
+        reply = {500, "storage unavailable"};
+    }
+    res.status = reply.status;
+    res.set_content(reply.body, kTextType);
+}
+
+// A bodiless request, answered at once: its route with the fields of its query (if any).
+void LeaderboardServer::AnswerWithoutBody(const httplib::Request& req, httplib::Response& res) {
+    for (const leaderboard::Route& route : Routes()) {
+        if (req.method == "POST" && req.path == route.path) {
+            Answer(route, req, res);
+            return;
+        }
+    }
+    res.status = 404;
+    res.set_content(ReasonFor(404), kTextType);
+}
+
 void LeaderboardServer::Route() {
     for (const leaderboard::Route& route : Routes()) {
         http_->Post(route.path, [this, route](const httplib::Request& req, httplib::Response& res) {
-            Reply reply;
-            try {
-                reply = (endpoints_.*route.handler)(req.params);
-            } catch (const std::exception& e) {
-                Emit(fmt::format("error: {}: {}", route.path, e.what()));
-                reply = {500, "storage unavailable"};
-            }
-            res.status = reply.status;
-            res.set_content(reply.body, kTextType);
+            Answer(route, req, res);
         });
     }
     http_->Get("/health", [this](const httplib::Request&, httplib::Response& res) {
@@ -109,9 +176,11 @@ void LeaderboardServer::Route() {
         res.status = reply.status;
         res.set_content(reply.body, kTextType);
     });
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+        if (!HasNoBody(req)) return httplib::Server::HandlerResponse::Unhandled;
+        AnswerWithoutBody(req, res);
+        return httplib::Server::HandlerResponse::Handled;
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(ReasonFor(res.status), kTextType);
@@ -130,8 +199,9 @@ void LeaderboardServer::Bind() {
         port_ = options_.port;
     }
     if (port_ == 0)
-        throw std::runtime_error(
-            fmt::format("cannot listen on {}:{}", options_.host, options_.port));
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", options_.host,
+                                             options_.port,
+                                             WhyNotBound(options_.host, options_.port)));
     ListenSocket::Widen(*http_, kListenBacklog);
 }
 

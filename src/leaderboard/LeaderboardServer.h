@@ -14,6 +14,8 @@
 
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace quarrow::leaderboard {
@@ -38,7 +40,8 @@ public:
     LeaderboardServer(const LeaderboardServer&) = delete;
     LeaderboardServer& operator=(const LeaderboardServer&) = delete;
 
-    // Takes the address; throws std::runtime_error when it is in use or invalid.
+    // Takes the address for this service alone; throws std::runtime_error, with the system's
+    // reason, when it is in use (another service included) or invalid.
     void Bind();
     // Serves until Stop (from another thread or a signal handler's thread).
     void Run();
@@ -52,6 +55,9 @@ public:
 
 private:
     void Route();
+    void Answer(const leaderboard::Route& route, const httplib::Request& req,
+                httplib::Response& res);
+    void AnswerWithoutBody(const httplib::Request& req, httplib::Response& res);
     void Emit(std::string_view line);
     Storage& storage_;
     Endpoints endpoints_;

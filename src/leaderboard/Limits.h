@@ -14,5 +14,9 @@ inline constexpr std::size_t kMaxDeviceLength = 32;
 inline constexpr int kMaxRows = 100;
 // A client's secret: 128 random bits as lowercase hex.
 inline constexpr std::size_t kTokenLength = 32;
+// How far above the highest identity in use a new one may be. A client takes the number after
+// GetID's answer, so it needs 1; anything far beyond is an attempt to push GetID's answer to the
+// top of the range, after which no client could take a new identity.
+inline constexpr int kMaxIdentityLead = 100;
 
 }  // namespace quarrow::leaderboard::limits

@@ -9,6 +9,14 @@
 
 namespace quarrow {
 
+void GlobalData::SetManager(InGameManager* manager) {
+    inGameManager = manager;
+}
+
+void GlobalData::SetLevelMaker(LevelMaker* levelMaker) {
+    levelMakerScript = levelMaker;
+}
+
 void GlobalData::Attached() {
     state().SetnPlacedItems(0);
     if (isOwner()) {
@@ -52,7 +60,9 @@ bool GlobalData::LevelIsReady() const {
     return const_cast<GlobalData*>(this)->state().levelIsReady();
 }
 
-void GlobalData::SetNotReady() { state().SetlevelIsReady(false); }
+void GlobalData::SetNotReady() {
+    state().SetlevelIsReady(false);
+}
 
 void GlobalData::AddPlayerLoadedIn() {
     if (!isOwner()) return;
@@ -69,8 +79,8 @@ int GlobalData::PlayersLoaded() const {
 }
 
 bool GlobalData::AddPlacedItem(const glm::vec3& position) {
-    const int limit = inGameManager ? inGameManager->maxPlaceableItems
-                                    : GlobalDataState::placedItemsLength;
+    const int limit =
+        inGameManager ? inGameManager->maxPlaceableItems : GlobalDataState::placedItemsLength;
     const int n = state().nPlacedItems();
     if (n >= std::min(limit, GlobalDataState::placedItemsLength)) return false;
     state().SetplacedItems(n, position);

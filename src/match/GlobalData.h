@@ -4,6 +4,7 @@
 #include "match/LevelSource.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/GlobalDataState.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -16,9 +17,9 @@ public:
     static constexpr const char* kTemplate = "GlobalData";
 
     // Found when attached.
-    InGameManager* inGameManager = nullptr;
-    LevelMaker* levelMakerScript = nullptr;
-    IntersceneGlobal* intersceneGScript = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<LevelMaker> levelMakerScript;
+    ComponentRef<IntersceneGlobal> intersceneGScript;
 
     void Attached() override;
     void OnDestroy() override;
@@ -29,8 +30,8 @@ public:
     void SetNotReady();
     void AddPlayerLoadedIn() override;
     int PlayersLoaded() const;
-    void SetManager(InGameManager* manager) { inGameManager = manager; }
-    void SetLevelMaker(LevelMaker* levelMaker) { levelMakerScript = levelMaker; }
+    void SetManager(InGameManager* manager);
+    void SetLevelMaker(LevelMaker* levelMaker);
     bool AddPlacedItem(const glm::vec3& position);
     bool RemovePlacedItem(const glm::vec3& position);
     // The entries in use, in order of placement.

@@ -34,6 +34,10 @@ bool InGameManager::IsHost() const {
     return !net || net->IsServer();
 }
 
+void InGameManager::AddGlobalDataScript(GlobalData* dataScript) {
+    globalDataScript = dataScript;
+}
+
 void InGameManager::Start() {
     levelLoadingTime = kNever;
     intersceneGlobal = IntersceneGlobal::Find(engine());
@@ -217,7 +221,8 @@ void InGameManager::PlaceItem(const PlaceItemEvent& e, const std::string& templa
 
 void InGameManager::OnEvent(const PlaceItemEvent& e) {
     if (LocationContainsItem(e.DesiredPosition) || !IsHost()) return;
-    if (e.ItemName == "Sentry Gun") PlaceItem(e, sentryGunPrefab, "Sentry Gun ", "sentryGunsPlaced");
+    if (e.ItemName == "Sentry Gun")
+        PlaceItem(e, sentryGunPrefab, "Sentry Gun ", "sentryGunsPlaced");
     if (e.ItemName == "Barricade") PlaceItem(e, barricadePrefab, "Barricade ", "barricadesPlaced");
 }
 
@@ -242,7 +247,7 @@ void InGameManager::OnEvent(const RequestIntersceneGlobal& e) {
     text.message = e.Username + " joined as a spectator";
     text.Send(engine());
     SetLightingLate light;
-    light.Lighting = intersceneGlobal->time;
+    light.Lighting = ToInt(intersceneGlobal->time);
     light.Send(engine());
     answer.Send(engine());
 }

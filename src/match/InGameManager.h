@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "netmodel/GlobalEventListener.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -36,18 +37,18 @@ public:
     ObjectRef loadingScreen;
     ObjectRef inGameCanvas;  // the heads-up display's object, shown when play begins
     LevelMaker* levelMaker = nullptr;
-    Lighting* lighting = nullptr;
+    ComponentRef<Lighting> lighting;
 
     // Running state, per match (the manager is rebuilt with the scene).
     float startGameTimer = 0.0f;
     bool beganGame = false;
     float levelLoadingTime = kNever;  // engine time of a client's pending level reload
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
     bool gameOver = false;
     std::vector<ObjectRef> players;       // every player object added, in order, no duplicates
     std::vector<ObjectRef> alivePlayers;  // the players that are not dead, in order of (re)addition
     ObjectRef localPlayer;
-    GlobalData* globalDataScript = nullptr;
+    ComponentRef<GlobalData> globalDataScript;
     bool endGameCalled = false;
     bool respawnedFromAd = false;
     bool isSpectator = false;
@@ -59,7 +60,7 @@ public:
     void BeginGame();
     void AddPlayer(GameObject& newPlayer);
     GlobalData* CreatePrefabInstance();
-    void AddGlobalDataScript(GlobalData* dataScript) { globalDataScript = dataScript; }
+    void AddGlobalDataScript(GlobalData* dataScript);
     bool LocationContainsItem(const glm::vec3& position) const;
     void RemoveItemRef(GameObject& item);
     void RemoveObjects();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "match/Difficulty.h"
+#include "match/TimeOfDay.h"
 #include "platform/core/Component.h"
 
 namespace quarrow {
@@ -14,10 +16,10 @@ class Engine;
 
 class IntersceneGlobal : public Component {
 public:
-    int map = 0;          // 0 the random map, 1 and up the fixed maps
-    int numPlayers = 1;   // players in the lobby, host included
-    int difficulty = 1;   // 0 Easy, 1 Normal, 2 Hard, 3 Nightmare
-    int time = 0;         // 0 Day, 1 Night
+    int map = 0;         // 0 the random map, 1 and up the fixed maps
+    int numPlayers = 1;  // players in the lobby, host included
+    Difficulty difficulty = Difficulty::Normal;
+    TimeOfDay time = TimeOfDay::Day;
     std::map<std::string, int> costumes;  // username -> costume index
     std::vector<std::string> costumeNames;
 

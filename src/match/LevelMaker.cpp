@@ -1,6 +1,5 @@
 #include "match/LevelMaker.h"
 
-#include "enemies/EnemyPathfinding.h"
 #include "platform/core/Log.h"
 
 namespace quarrow {
@@ -11,10 +10,10 @@ void LevelMaker::Start() {
     Pathfinding();
 }
 
-EnemyPathfinding* LevelMaker::Pathfinding() {
+LevelObstacles* LevelMaker::Pathfinding() {
     if (!pathfindingScript) {
-        pathfindingScript = gameObject().GetComponent<EnemyPathfinding>();
-        if (!pathfindingScript) pathfindingScript = engine().FindComponent<EnemyPathfinding>();
+        pathfindingScript = gameObject().GetComponent<LevelObstacles>();
+        if (!pathfindingScript) pathfindingScript = engine().FindComponent<LevelObstacles>();
     }
     return pathfindingScript;
 }
@@ -22,9 +21,9 @@ EnemyPathfinding* LevelMaker::Pathfinding() {
 glm::vec3 LevelMaker::CellPosition(int r, int c) {
     // Without a pathfinding grid the level maker's own corner stands in; both come from the
     // same data.
-    const EnemyPathfinding* pf = Pathfinding();
-    const int x0 = pf ? pf->topLeftX : topLeftX;
-    const int z0 = pf ? pf->topLeftZ : topLeftZ;
+    const LevelObstacles* pf = Pathfinding();
+    const int x0 = pf ? pf->GridCornerX() : topLeftX;
+    const int z0 = pf ? pf->GridCornerZ() : topLeftZ;
     return {float(x0) - 0.5f + float(c), 0.0f, float(z0) - 0.5f + float(r)};
 }
 
@@ -60,7 +59,7 @@ void LevelMaker::GenerateLevel() {
 
 void LevelMaker::ClearLevel() {
     if (emptyWaveSpawners) emptyWaveSpawners();
-    if (EnemyPathfinding* pf = Pathfinding()) pf->clearObstacleMap();
+    if (LevelObstacles* pf = Pathfinding()) pf->ClearObstacles();
     for (const ObjectRef& ref : currentLevelObjects)
         if (GameObject* o = ref.get()) engine().Destroy(*o);
     currentLevelObjects.clear();

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "match/LevelGenerator.h"
+#include "match/LevelObstacles.h"
 #include "match/LevelSource.h"
 #include "match/LevelText.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
-
-class EnemyPathfinding;
 
 class LevelMaker : public Component, public LevelGenerator {
 public:
@@ -23,8 +23,9 @@ public:
     ObjectRef objectDump;                   // parent of every object built from the grid
     std::vector<std::string> levelObjects;  // template name per cell code ("" for Path)
 
-    // Found on start: the origin of the world placement, whose obstacles go with the level.
-    EnemyPathfinding* pathfindingScript = nullptr;
+    // Found on start (the pathfinding grid): the origin of the world placement, whose obstacles
+    // go with the level.
+    ComponentRef<LevelObstacles> pathfindingScript;
 
     // Network wiring, set by whoever owns the shared-data entity and the global events.
     LevelSource* globalDataScript = nullptr;       // the shared-data entity, once attached
@@ -67,7 +68,7 @@ public:
     glm::vec3 CellPosition(int r, int c);
 
 private:
-    EnemyPathfinding* Pathfinding();
+    LevelObstacles* Pathfinding();
 };
 
 }  // namespace quarrow

@@ -14,22 +14,38 @@ void Lighting::SwitchLight(ObjectRef& light, bool on, const glm::vec4* colour) {
     if (colour) l->colour = glm::vec3(*colour);
 }
 
-void Lighting::SetLighting(int lighting) {
-    time = lighting;
+void Lighting::LightsOff() {
     SwitchLight(dayLight, false, nullptr);
     SwitchLight(nightLight, false, nullptr);
+}
+
+void Lighting::SetLighting(TimeOfDay lighting) {
+    time = lighting;
+    LightsOff();
     SceneLighting& scene = SceneLighting::Of(engine());
-    if (lighting == kNight) {
+    if (lighting == TimeOfDay::Night) {
         SwitchLight(nightLight, true, &directionalNightColor);
         scene.ambientColour = ambientNightColor;
         scene.sun = nightLight;
-    } else if (lighting == kDay) {
+    } else {
         SwitchLight(dayLight, true, &directionalDayColor);
         scene.ambientColour = ambientDayColor;
         scene.sun = dayLight;
-    } else {
-        Log::Info("unknown time of day (for lighting)");
     }
+    FollowTime();
+}
+
+void Lighting::OnEvent(const SetLightingLate& e) {
+    if (const std::optional<TimeOfDay> t = TimeOfDayFromInt(e.Lighting)) {
+        SetLighting(*t);
+        return;
+    }
+    // time keeps the last known one, and with it the players' own lights.
+    LightsOff();
+    Log::Info("unknown time of day (for lighting)");
+}
+
+void Lighting::FollowTime() {
     for (TimeOfDayListener* l : engine().FindComponents<TimeOfDayListener>(true)) l->SetLights();
 }
 

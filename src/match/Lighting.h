@@ -3,6 +3,7 @@
 // time of day, and every player's own lights (flashlight, overhead light) are on at night only.
 #include <glm/glm.hpp>
 
+#include "match/TimeOfDay.h"
 #include "netmodel/GlobalEventListener.h"
 #include "platform/core/Engine.h"
 
@@ -17,9 +18,6 @@ public:
 
 class Lighting : public GlobalEventListener {
 public:
-    static constexpr int kDay = 0;
-    static constexpr int kNight = 1;
-
     // Scene data (data/lighting.toml).
     ObjectRef dayLight;
     ObjectRef nightLight;
@@ -28,13 +26,17 @@ public:
     glm::vec4 directionalDayColor{1.0f, 0.95f, 0.85f, 1.0f};
     glm::vec4 directionalNightColor{0.35f, 0.42f, 0.65f, 1.0f};
 
-    // Running state: the time applied last (0 day, 1 night), read by players and the game over.
-    int time = kDay;
+    // Running state: the time applied last, read by players and the game over.
+    TimeOfDay time = TimeOfDay::Day;
 
-    void SetLighting(int lighting);
-    void OnEvent(const SetLightingLate& e) override { SetLighting(e.Lighting); }
+    void SetLighting(TimeOfDay lighting);
+    // The host's time of day as a number: one that is no time of day is logged and leaves both
+    // lights off (time and the players' lights stay as they were).
+    void OnEvent(const SetLightingLate& e) override;
 
 private:
+    void LightsOff();
+    void FollowTime();
     void SwitchLight(ObjectRef& light, bool on, const glm::vec4* colour);
 };
 

@@ -5,13 +5,15 @@
 #include "match/IntersceneGlobal.h"
 #include "match/LevelMaker.h"
 #include "net/NetSession.h"
+#include "netmodel/PlayerName.h"
 #include "netmodel/PrefabCatalog.h"
 #include "platform/core/Log.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
 
-std::string NetworkCallbacks::Username() const { return engine().settings().GetString("username"); }
+std::string NetworkCallbacks::Username() const {
+    return LocalPlayerName(engine());
+}
 
 void NetworkCallbacks::OnSceneLoadLocalDone(const std::string&) {
     GameObject* manager = engine().FindWithTag("InGameManager");

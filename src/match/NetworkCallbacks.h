@@ -3,6 +3,7 @@
 // creates the peer's player (when it came through the lobby), the shared-data entity (host), and
 // shows or generates the map; a spectator asks the host for the map instead.
 #include "netmodel/GlobalEventListener.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
 
@@ -12,9 +13,9 @@ class LevelMaker;
 
 class NetworkCallbacks : public GlobalEventListener {
 public:
-    LevelMaker* levelMakerScript = nullptr;
-    InGameManager* inGameManagerScript = nullptr;
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<LevelMaker> levelMakerScript;
+    ComponentRef<InGameManager> inGameManagerScript;
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
 
     void OnSceneLoadLocalDone(const std::string& scene) override;
     void MapLogic(int mapInt);

@@ -15,7 +15,17 @@ namespace quarrow {
 
 namespace {
 const std::string kEmptyText;
-constexpr int kMaxTriggerRunsPerUpdate = 8;  // firings coalesced by losses, run at most so often
+// Firings that losses coalesced into one received count all run. A resent count covers at most
+// the time until a silent peer is dropped (10 s, 600 ticks at a firing each tick); a count far
+// beyond that is no game's, and running it all would stall the frame.
+constexpr std::int64_t kMaxTriggerRunsPerUpdate = 4096;
+
+int TriggerRuns(const State& s, int p, std::int64_t fired) {
+    if (fired <= kMaxTriggerRunsPerUpdate) return int(fired);
+    Log::Warningf("{}.{}: {} firings at once; only {} run", s.schema().name(),
+                  s.schema().property(p).path, fired, kMaxTriggerRunsPerUpdate);
+    return int(kMaxTriggerRunsPerUpdate);
+}
 
 void PutFloats(std::uint32_t* w, std::initializer_list<float> fs) {
     for (float f : fs) *w++ = std::bit_cast<std::uint32_t>(f);
@@ -343,7 +353,7 @@ void StateAccess::ApplyRemote(State& s, int p, const PropertyValue& v) {
         count = v.words[0];
         s.changed_[std::size_t(p) / 64] |= std::uint64_t(1) << (p % 64);
         s.anyChanged_ = true;
-        s.RunTrigger(p, std::min(fired, kMaxTriggerRunsPerUpdate));
+        s.RunTrigger(p, TriggerRuns(s, p, fired));
         return;
     }
     if (!s.Store(p, v.words, v.text, false)) return;
@@ -399,8 +409,7 @@ void StateAccess::NotifyLoaded(State& s, bool fresh) {
         const PropertyInfo& info = sc.property(p);
         if (info.kind == PropertyKind::Trigger) {
             // A catch-up does not replay shots fired before this peer was there.
-            if (fresh)
-                s.RunTrigger(p, std::min<int>(int(s.words_[info.word]), kMaxTriggerRunsPerUpdate));
+            if (fresh) s.RunTrigger(p, TriggerRuns(s, p, s.words_[info.word]));
             continue;
         }
         // A fresh copy has seen the owner's starting values change from zero; a late joiner's

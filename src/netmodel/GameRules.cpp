@@ -6,8 +6,8 @@
 #include "net/NetSession.h"
 #include "netmodel/Events.h"
 #include "netmodel/GlobalDataState.h"
+#include "netmodel/PlayerName.h"
 #include "netmodel/PrefabCatalog.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
 
@@ -82,7 +82,11 @@ Verdict GameRules::CheckName(const Connection& from, const std::string& name,
                                peer.name + "\"");
     }
     if (!namesConnection) return Verdict::Refuse("this player has not said who it is yet");
-    bool taken = name == session_.engine().settings().GetString("username");
+    // Our clients send their name in the one form every peer compares; anything else is not one.
+    if (name != PlayerName(name))
+        return Verdict::Refuse("the name is longer than " + std::to_string(kMaxPlayerNameLength) +
+                               " characters");
+    bool taken = name == LocalPlayerName(session_.engine());
     for (const auto& [id, other] : peers_) taken = taken || (id != from.id && other.name == name);
     if (taken) return Verdict::Expel("The name \"" + name + "\" is already in this session");
     peer.name = name;

@@ -3,6 +3,7 @@
 // the first two of them move apart (times the player's zoom sensitivity). Its rotation is never
 // changed; with nobody alive it stays where it is.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "player/ManagerLink.h"
 
 namespace quarrow {
@@ -17,7 +18,7 @@ public:
     float dynamicSensitivity = 0.6f;  // rise per unit of distance between the first two players
 
     // Running state: userSensitivity is read once on creation; the rest every frame.
-    InGameManager* inGameManager = nullptr;
+    ComponentRef<InGameManager> inGameManager;
     float userSensitivity = 0.0f;  // "cameraZoomSensitivity", 0 to 1
     float dynamicYOffset = 0.0f;
     float distanceMagnitude = 0.0f;  // kept when fewer than two players live

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -27,8 +28,8 @@ class GameManager : public Component {
 public:
     // Scene data.
     ObjectRef pauseMenuGO;
-    ControlConfig* controlConfig = nullptr;  // the bindings panel of the pause menu
-    std::string websiteUrl;                  // the maker's web site and contact page
+    ComponentRef<ControlConfig> controlConfig;  // the bindings panel of the pause menu
+    std::string websiteUrl;                     // the maker's web site and contact page
     std::string contactUrl;
 
     // Running state, per scene.

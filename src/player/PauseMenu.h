@@ -2,6 +2,7 @@
 // The pause menu's face: "Paused" with Resume, Controls (the bindings panel) and Back to Menu.
 // It lives on the pause menu object that GameManager shows and hides.
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Widgets.h"
@@ -13,7 +14,7 @@ class GameManager;
 class PauseMenu : public Component, public ui::Drawable {
 public:
     // Scene data.
-    GameManager* gameManager = nullptr;
+    ComponentRef<GameManager> gameManager;
     ObjectRef controlsPanel;  // the bindings panel's object, a child of this one
 
     // The widgets, laid out on creation.

@@ -2,8 +2,8 @@
 
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
+#include "netmodel/PlayerName.h"
 #include "platform/core/Log.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
 
@@ -20,7 +20,7 @@ void PlayerCharacter::Attached() {
     // The player can attach before the manager has started and looked for the settings.
     if (!intersceneGlobal) intersceneGlobal = IntersceneGlobal::Find(engine());
     if (isOwner()) {
-        s.Setusername(engine().settings().GetString("username"));
+        s.Setusername(LocalPlayerName(engine()));
         s.SetPlayerCostume(ChosenCostume());
     }
     username = s.username();

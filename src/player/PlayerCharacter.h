@@ -8,6 +8,7 @@
 
 #include "net/EntityBehaviour.h"
 #include "netmodel/PlayerState.h"
+#include "platform/core/ComponentRef.h"
 #include "player/ManagerLink.h"
 
 namespace quarrow {
@@ -28,7 +29,7 @@ public:
     std::vector<Costumes> costumes;
 
     // Running state, set at attach (per life of the object).
-    IntersceneGlobal* intersceneGlobal = nullptr;
+    ComponentRef<IntersceneGlobal> intersceneGlobal;
     int playerCostume = 0;    // the costume now shown
     std::string username;     // the published name
     std::string costumeName;  // the worn costume's name (statistics keys)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "match/InGameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Log.h"
@@ -54,6 +54,7 @@ bool PlayerHealth::TakeDamage(float damageAmount, std::string_view damageSource)
     if (s.PlayerHealth() <= 0.0f) return false;
     initialHealingCurrentTime = initialHealingDelay;
     currentHealingDelay = healingDelay;
+    bool killed = false;
     if (canTakeDamage || damageSource == "friend") {
         if (s.ShieldHealth() > 0.0f) {
             // The shield takes the whole hit, however big; nothing reaches health.
@@ -65,16 +66,21 @@ bool PlayerHealth::TakeDamage(float damageAmount, std::string_view damageSource)
             StartGracePeriodFor(damageSource);
         } else {
             PlaySound(HurtSound(CostumeName()));
-            // Only the owner's write counts; other copies keep theirs until it arrives.
-            if (isOwner()) s.SetPlayerHealth(s.PlayerHealth() - damageAmount);
+            // Only the owner's write counts; other copies keep theirs until it arrives, but
+            // answer from their own view, so the shooter's peer can credit the kill.
+            const float left = s.PlayerHealth() - damageAmount;
+            if (isOwner()) s.SetPlayerHealth(left);
             canTakeDamage = false;
+            killed = left <= 0.0f;
+            // By the health this copy holds: a copy whose predicted kill the owner does not
+            // confirm still comes out of its grace.
             if (s.PlayerHealth() > 0.0f) StartGracePeriodFor(damageSource);
         }
     } else if (Shown(invulnerabilityVisual) && canPlayShieldSoundWhenInvulnerable) {
         StartRoutine(InvulnerableHitSound());
     }
     if (s.ShieldHealth() < 0.0f && isOwner()) s.SetShieldHealth(0.0f);
-    return s.PlayerHealth() <= 0.0f;
+    return killed;
 }
 
 void PlayerHealth::StartGracePeriodFor(std::string_view damageSource) {

@@ -58,7 +58,8 @@ public:
     void Attached() override;
     void Update() override;
 
-    // True when the player's health is now 0 or less (the hit killed).
+    // True when the hit took the health to 0 or less (a kill), from this peer's view: a copy
+    // answers as if its write counted, the owner's write decides the health.
     bool TakeDamage(float damageAmount, std::string_view damageSource);
     void HealPlayer();
     // The end event of the "PlayerDeath" clip.

@@ -18,7 +18,7 @@ struct PlayerHooks {
     // Touch controls: take the local player (fire button, joystick, pick-up button). Only called
     // when the touch interface is on.
     std::function<void(PlayerRef& player)> wireTouchControls;
-    // Game-over achievements list ("New highscore: 1234").
+    // Game-over achievements list ("New highscore: 1,234").
     std::function<void(const std::string& line)> addAchievement;
 
     static PlayerHooks& Of(Engine& engine) {

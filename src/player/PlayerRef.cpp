@@ -15,7 +15,7 @@ void PlayerRef::Awake() {
 }
 
 void PlayerRef::SetLights() {
-    const bool night = lighting && lighting->time == Lighting::kNight;
+    const bool night = lighting && lighting->time == TimeOfDay::Night;
     for (const ObjectRef* light : {&flashlight, &overheadLight})
         if (GameObject* o = light->get()) o->SetActive(night);
 }

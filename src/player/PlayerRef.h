@@ -6,6 +6,7 @@
 #include "match/Lighting.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/PlayerState.h"
+#include "platform/core/ComponentRef.h"
 #include "player/ManagerLink.h"
 
 namespace quarrow {
@@ -24,8 +25,8 @@ public:
     PlayerMovement* playerMovement = nullptr;
 
     // Running state, found on creation.
-    InGameManager* inGameManager = nullptr;
-    Lighting* lighting = nullptr;
+    ComponentRef<InGameManager> inGameManager;
+    ComponentRef<Lighting> lighting;
     PlayerWeapons* shooting = nullptr;  // the weapons component, when there is one
 
     void Awake() override;

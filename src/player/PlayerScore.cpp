@@ -4,25 +4,26 @@
 #include "match/IntersceneGlobal.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/NumberFormat.h"
 #include "player/PlayerCharacter.h"
 #include "player/PlayerHooks.h"
 #include "progression/StatWrites.h"
 
 namespace quarrow {
 
-int PlayerScore::DifficultyScore(int score, int difficulty) {
-    if (difficulty < 0 || difficulty > 3) {
+int PlayerScore::DifficultyScore(int score, Difficulty difficulty) {
+    if (DifficultyName(difficulty).empty()) {
         Log::Error("ERROR: unknown difficulty");
         return score;
     }
-    return score * (difficulty + 1);
+    return score * (ToInt(difficulty) + 1);
 }
 
-int PlayerScore::Difficulty() {
+Difficulty PlayerScore::GameDifficulty() {
     InGameManager* manager = manager_.Get(engine());
     IntersceneGlobal* lobby = manager ? manager->intersceneGlobal : nullptr;
     if (!lobby) lobby = IntersceneGlobal::Find(engine());
-    return lobby ? lobby->difficulty : 0;
+    return lobby ? lobby->difficulty : Difficulty::Easy;
 }
 
 void PlayerScore::ChangeScore(int score, std::string_view weaponName, int money) {
@@ -30,7 +31,7 @@ void PlayerScore::ChangeScore(int score, std::string_view weaponName, int money)
     PlayerState& s = state();
     s.SetMoney(s.Money() + money);
     s.SetNumKills(s.NumKills() + 1);
-    s.SetScore(s.Score() + DifficultyScore(score, Difficulty()));
+    s.SetScore(s.Score() + DifficultyScore(score, GameDifficulty()));
     SettingsStore& stats = engine().settings();
     AddStat(stats, std::string(weaponName) + "Kills", 1);
     AddStat(stats, "totalKills", 1);
@@ -55,7 +56,7 @@ void PlayerScore::OnGameOver() {
     SettingsStore& stats = engine().settings();
     if (RaiseStat(stats, "highestScore", s.Score()))
         if (auto& add = PlayerHooks::Of(engine()).addAchievement)
-            add("New highscore: " + std::to_string(s.Score()));
+            add("New highscore: " + ui::FormatNumber(std::int64_t(s.Score())));
     RaiseStat(stats, "highestKills", s.NumKills());
     AddStat(stats, "totalScore", s.Score());
 }

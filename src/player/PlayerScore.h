@@ -4,6 +4,7 @@
 // bests recorded in the settings store. Acts on the player's own peer only.
 #include <string_view>
 
+#include "match/Difficulty.h"
 #include "net/EntityBehaviour.h"
 #include "netmodel/PlayerState.h"
 #include "player/ManagerLink.h"
@@ -27,10 +28,10 @@ public:
     void OnGameOver();
 
     // Score × 1, 2, 3, 4 for Easy, Normal, Hard, Nightmare; any other difficulty leaves it.
-    static int DifficultyScore(int score, int difficulty);
+    static int DifficultyScore(int score, Difficulty difficulty);
 
 private:
-    int Difficulty();
+    Difficulty GameDifficulty();
     ManagerLink manager_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -22,7 +23,7 @@ public:
     };
 
     // --- scene data (set with the screen)
-    Leaderboard* leaderboard = nullptr;
+    ComponentRef<Leaderboard> leaderboard;
     ObjectRef scoresTMP;  // the ranking list, whose transform the screen scrolls
     // The authored columns hold the first lines; Start appends the rest. Index 1 is the 25-row
     // column, index 2 the 100-row one.

@@ -82,8 +82,9 @@ void RegisterPowerup(Engine& e, const Config& cfg, std::size_t kind) {
     });
 }
 
+// The one blood pool of the game: a dying player leaves the same one (through the match
+// manager's template name).
 void RegisterBloodPool(Engine& e, const Config& cfg) {
-    if (e.HasTemplate("BloodPool")) return;
     e.RegisterTemplate("BloodPool", [cfg](GameObject& o) {
         o.tag = "BloodPool";
         Decal& decal = o.AddComponent<Decal>();

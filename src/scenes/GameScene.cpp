@@ -1,6 +1,6 @@
 #include "scenes/GameScene.h"
 
-#include "frontend/Music.h"
+#include "audio/Music.h"
 #include "hud/InGameCanvasBuilder.h"
 #include "hud/LoadingCanvas.h"
 #include "match/InGameManager.h"
@@ -13,6 +13,7 @@
 #include "platform/model/Light.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/PlayerTemplate.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
 namespace {
@@ -24,7 +25,8 @@ glm::vec4 Colour(const DataTable& t, std::string_view key) {
 
 GameObject& DirectionalLight(Engine& e, const char* name, float pitch, float yaw) {
     GameObject& o = e.CreateObject(name);
-    o.transform().SetRotation(YawRotation(yaw) * glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)));
+    o.transform().SetRotation(YawRotation(yaw) *
+                              glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)));
     Light& l = o.AddComponent<Light>();
     l.type = LightType::Directional;
     l.SetOn(false);
@@ -52,7 +54,8 @@ Lighting& BuildLighting(Engine& e, const DataTable& data) {
 void BuildCamera(Engine& e, const DataTable& data) {
     GameObject& o = e.CreateObject("Main Camera");
     o.tag = "MainCamera";
-    o.transform().localPosition = {data.Float("xOffset"), data.Float("yOffset"), data.Float("zOffset")};
+    o.transform().localPosition = {data.Float("xOffset"), data.Float("yOffset"),
+                                   data.Float("zOffset")};
     o.transform().SetRotation(LookDown(data.Float("pitch")));
     Camera& c = o.AddComponent<Camera>();
     c.fieldOfView = data.Float("fieldOfView");
@@ -72,6 +75,7 @@ void BuildGameScene(Engine& engine) {
 
     manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
     engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();
+    BuildSessionReturn(engine);
     BuildCamera(engine, match.Table("Camera"));
     BuildPlayerSceneObjects(engine);
     if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");

@@ -78,7 +78,6 @@ void ApplyExplosive(Explosives& e, const ExplosiveData& d) {
     e.friendlyDamage = d.friendlyDamage;
     e.explosionForce = d.explosionForce;
     e.bonusGrenadePrefab = d.bonus;
-    e.bonusScatter = d.scatter;
 }
 
 // A thrown or fired explosive: a small round body that slides and slows.

@@ -366,7 +366,7 @@ void BuildPlayer(GameObject& o, const PlayerAssets& assets) {
     if (!o.GetComponent<PlayerWeapons>()) AddStarterWeapons(o, holder, d);
 }
 
-// ---------------------------------------------------------------- 4. showroom and blood pool
+// ---------------------------------------------------------------- 4. showroom
 
 // One pedestal per costume, each showing another of the clips so they can be reviewed too.
 void RegisterShowroomCostumes(Engine& engine, const std::shared_ptr<const PlayerData>& data) {
@@ -392,16 +392,6 @@ void RegisterShowroomCostumes(Engine& engine, const std::shared_ptr<const Player
         });
         RegisterShowroomModel(engine, name, templateName);
     }
-}
-
-void RegisterBloodPool(Engine& engine) {
-    if (engine.HasTemplate("BloodPool")) return;
-    engine.RegisterTemplate("BloodPool", [](GameObject& o) {
-        o.tag = "BloodPool";
-        Decal& d = o.AddComponent<Decal>();
-        d.size = {1.5f, 1.25f};
-        d.colour = {0.32f, 0.015f, 0.015f, 0.9f};
-    });
 }
 
 // The match manager and the enemies reach the player's components through their hooks.
@@ -439,7 +429,6 @@ void RegisterPlayerTemplate(Engine& engine) {
         if (PlayerAssets* a = Assets(engine)) BuildPlayer(o, *a);
     });
     RegisterShowroomCostumes(engine, data);
-    RegisterBloodPool(engine);
     SetHooks(engine);
 }
 

@@ -18,8 +18,9 @@ namespace quarrow {
 class Engine;
 class GameObject;
 
-// Loads both data files, registers "Player", one showroom model per costume and, when no other
-// folder has, the "BloodPool" decal. A bad data file throws DataError (start-up stops).
+// Loads both data files, registers "Player" and one showroom model per costume (the blood pool a
+// dying player leaves is the enemies' "BloodPool"). A bad data file throws DataError (start-up
+// stops).
 void RegisterPlayerTemplate(Engine& engine);
 
 // A builder run on every new player after the player's own components: how the weapons

@@ -1,6 +1,6 @@
 #include "scenes/Scenes.h"
 
-#include "frontend/GameSounds.h"
+#include "audio/GameSounds.h"
 #include "hud/AdsManager.h"
 #include "hud/HouseAdvert.h"
 #include "items/WeaponData.h"
@@ -16,6 +16,7 @@
 #include "scenes/PlayerTemplate.h"
 #include "scenes/Showroom.h"
 #include "scenes/StandInMenu.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
 namespace {
@@ -37,13 +38,19 @@ void CreateAdsManager(Engine& engine) {
 
 }  // namespace
 
+// Map index 0 is the random map ("Random" in statistics keys), then the fixed maps in order.
+std::vector<std::string> MapNames(Engine& engine) {
+    std::vector<std::string> names{"Random"};
+    for (const MapEntry& m : engine.Get<LevelAssets>()->config->maps) names.push_back(m.name);
+    return names;
+}
+
 void InitialiseStatistics(Engine& engine) {
     stats::Catalogues lists;
     lists.costumes = CostumeNames();
     for (const WeaponEntryData& w : WeaponsDataOf(engine).weapons)
         lists.weapons.push_back(w.weapon.name);
-    lists.maps.push_back("Random");  // map 0, the random map's object and statistics name
-    for (const MapEntry& m : engine.Get<LevelAssets>()->config->maps) lists.maps.push_back(m.name);
+    lists.maps = MapNames(engine);
     stats::InitialiseKeys(engine.settings(), lists);
 }
 
@@ -55,6 +62,7 @@ void RegisterScenes(Engine& engine) {
     RegisterPlayerTemplate(engine);
     RegisterEnemyTemplates(engine);
     RegisterItemTemplates(engine);
+    RegisterSessionTemplates(engine, MapNames(engine));
     engine.RegisterScene(kMenuScene, "Menu", BuildStandInMenu);
     engine.RegisterScene(kGameScene, "GameScene", BuildGameScene);
     RegisterShowroom(engine);

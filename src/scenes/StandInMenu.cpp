@@ -1,5 +1,6 @@
 #include "scenes/StandInMenu.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/QuitRequest.h"
 #include "platform/model/Camera.h"
 #include "platform/settings/SettingsStore.h"
@@ -7,8 +8,22 @@
 #include "platform/ui/Painter.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
+#include "session/SessionScene.h"
 
 namespace quarrow {
+namespace {
+
+// A lobby choice the settings store keeps as a number: one that is no choice is reported, and
+// the default is played.
+template <typename Choice, typename FromInt>
+Choice StoredChoice(const SettingsStore& s, const char* key, FromInt fromInt, Choice fallback) {
+    const int stored = s.GetInt(key, ToInt(fallback));
+    if (const std::optional<Choice> choice = fromInt(stored)) return *choice;
+    Log::Warningf("Stored {} {} is out of range; playing {}", key, stored, ToInt(fallback));
+    return fallback;
+}
+
+}  // namespace
 
 void StandInMenu::Awake() {
     using ui::RectLayout;
@@ -53,8 +68,8 @@ void StandInMenu::Play() {
     const SettingsStore& s = engine().settings();
     QuickPlayOptions o;
     o.map = s.GetInt("lastMap", 0);
-    o.difficulty = s.GetInt("lastDifficulty", 1);
-    o.night = s.GetInt("lastTime", 0) == 1;
+    o.difficulty = StoredChoice(s, "lastDifficulty", DifficultyFromInt, Difficulty::Normal);
+    o.time = StoredChoice(s, "lastTime", TimeOfDayFromInt, TimeOfDay::Day);
     if (!StartQuickPlay(engine(), o)) StartQuickPlay(engine(), QuickPlayOptions{});
 }
 
@@ -74,6 +89,7 @@ void BuildStandInMenu(Engine& engine) {
     camera.AddComponent<Camera>();
     InitialiseStatistics(engine);
     engine.CreateObject("Menu").AddComponent<StandInMenu>();
+    BuildSessionMenu(engine);
 }
 
 }  // namespace quarrow

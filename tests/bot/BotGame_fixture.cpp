@@ -32,7 +32,7 @@ BotGame::BotGame(std::uint64_t seed, QuickPlayOptions options, bool record) {
     header.seed = seed;
     header.map = options.map;
     header.difficulty = options.difficulty;
-    header.night = options.night;
+    header.time = options.time;
     header.bot = true;
     header.username = "Bot";
     recorder = std::make_unique<ReplayRecorder>(engine, input, header);
@@ -40,7 +40,7 @@ BotGame::BotGame(std::uint64_t seed, QuickPlayOptions options, bool record) {
 
 BotGame::BotGame(const Replay& r) {
     engine.settings().SetString("username", r.username);
-    Start(r.seed, {r.map, r.difficulty, r.night});
+    Start(r.seed, {r.map, r.difficulty, r.time});
     replay = std::make_unique<ReplayPlayer>(engine, r);
     InstallInput(engine).SetSource(replay.get());
 }

@@ -18,7 +18,7 @@ TEST(Determinism, AReplayedBotGameHashesTheSameEvery600TicksAndEndsWithTheSameFi
     std::string recordedSummary;
     std::vector<ReplayCheckpoint> recordedHashes;
     {
-        test::BotGame game(11, {.map = 0, .difficulty = 1}, /*record=*/true);
+        test::BotGame game(11, {.map = 0, .difficulty = Difficulty::Normal}, /*record=*/true);
         game.Run(kTicks);
         recordedSummary = game.Summary().Json();
         recordedHashes = game.recorder->replay().checkpoints;
@@ -45,7 +45,7 @@ TEST(Determinism, APlaybackWithAnInputChangedIsCaughtAtTheNextCheckpoint) {
     constexpr long long kShort = 1300;
     Replay recorded;
     {
-        test::BotGame game(5, {.map = 0, .difficulty = 0}, /*record=*/true);
+        test::BotGame game(5, {.map = 0, .difficulty = Difficulty::Easy}, /*record=*/true);
         game.Run(kShort);
         recorded = game.recorder->replay();
     }

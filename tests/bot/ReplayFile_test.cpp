@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "bot/ReplayFile.h"
 #include "support/TempDir.h"
@@ -18,8 +19,8 @@ Replay Sample() {
     r.dataFingerprint = DataFingerprint();
     r.seed = 0xfeedface12345678ull;
     r.map = 3;
-    r.difficulty = 2;
-    r.night = true;
+    r.difficulty = Difficulty::Hard;
+    r.time = TimeOfDay::Night;
     r.bot = true;
     r.username = "Ann \"the\" player";
     r.controls = "upP1 W downP1 S ";
@@ -95,13 +96,34 @@ TEST(ReplayFile, ABodyThatLiesAboutItsCountsIsRefused) {
     r.ticks.back().tick = r.lengthTicks + 10;  // input after the recording's end
     EXPECT_NE(Decoded(EncodeReplay(r)).find("outside the recording"), std::string::npos);
 
+    // A step back in time is a step of almost 2^64 ticks forward, past any recording (and past
+    // what a signed tick can count).
+    r = Sample();
+    r.ticks.back().tick = -1000;
+    EXPECT_NE(Decoded(EncodeReplay(r)).find("outside the recording"), std::string::npos);
+
     r = Sample();
     r.ticks[0].events[0].kind = InputEvent::Kind(200);
     EXPECT_NE(Decoded(EncodeReplay(r)).find("unknown kind 200"), std::string::npos);
 
     r = Sample();
-    r.difficulty = 9;
+    r.difficulty = Difficulty(9);
     EXPECT_NE(Decoded(EncodeReplay(r)).find("the difficulty 9 is out of range"), std::string::npos);
+
+    r = Sample();
+    r.time = TimeOfDay(2);
+    EXPECT_NE(Decoded(EncodeReplay(r)).find("the time of day 2 is out of range"),
+              std::string::npos);
+
+    r = Sample();
+    r.cameraZoomSensitivity = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NE(Decoded(EncodeReplay(r)).find("the camera zoom sensitivity is not a finite number"),
+              std::string::npos);
+
+    r = Sample();
+    r.ticks[1].events[2].v.y = -std::numeric_limits<float>::infinity();  // the mouse move
+    EXPECT_NE(Decoded(EncodeReplay(r)).find("an event's position is not a finite number"),
+              std::string::npos);
 }
 
 TEST(ReplayFile, AnotherVersionOrOtherGameDataIsRefusedOnLoad) {

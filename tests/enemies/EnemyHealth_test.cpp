@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/AudioManager.h"
 #include "enemies/EnemyWorld.h"
 #include "enemies/PowerupDrop.h"
-#include "frontend/AudioManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

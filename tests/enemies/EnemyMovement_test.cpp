@@ -95,6 +95,27 @@ TEST_F(EnemyMovementTest, AfterMoveTimerTheHeadingIsTakenWhateverTheAlignment) {
     EXPECT_NEAR(Yaw(z), 90.0f, 0.01f);
 }
 
+// Each kind as its data makes it: wherever it stands in its cell, it takes the cell's heading in
+// the frame it is there, so it never runs on past a turn of the field.
+TEST_F(EnemyMovementTest, EveryKindTakesItsCellsHeadingEveryFrame) {
+    for (const char* kind : {"Zombie", "Mega_Zombie"}) {
+        EnemyWorld w;
+        w.AddPlayer("far", EnemyWorld::Cell(18, 18));
+        w.Step(2);
+        PathfindingTypes::Cell& entry = w.pathfinding->cellDetails(6, 6);
+        entry.parent = GridPoint(7, 6);
+        entry.direction = 90.0f;
+        entry.distance = 5.0f;
+        GameObject& z = w.SpawnEnemy(kind, EnemyWorld::Cell(6, 6) + glm::vec3(0.45f, 0, 0.3f));
+        EnemyMovement& m = *z.GetComponent<EnemyMovement>();
+        m.moveSpeed = 0.0f;
+        m.lastMoveTime = float(w.engine.time().time);  // it has only just turned
+        z.transform().SetYaw(0.0f);
+        w.Step();
+        EXPECT_NEAR(Yaw(z), 90.0f, 0.01f) << kind;
+    }
+}
+
 // A wall across the grid with one gap: the zombie must go round through the gap to reach the
 // player, then follow the player when it moves, never standing in a wall cell.
 TEST_F(EnemyMovementTest, ZombiesFollowTheCorridorsAroundWallsToAMovingPlayer) {
@@ -203,14 +224,14 @@ TEST_F(EnemyMovementTest, APauseNeverShortensALongerOne) {
 
 TEST_F(EnemyMovementTest, SpeedFollowsTheDifficulty) {
     for (int d = 0; d < 4; ++d) {
-        EnemyWorld w(d);
+        EnemyWorld w(kDifficulties[d]);
         GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(6, 6));
         EnemyMovement& m = *z.GetComponent<EnemyMovement>();
         const float base = m.moveSpeed;
         const float expected[] = {base - m.moveSpeedDeduction, base, base + m.moveSpeedIncrease,
                                   base + m.moveSpeedIncreaseNightmare};
         w.Step();
-        EXPECT_FLOAT_EQ(m.moveSpeed, expected[d]) << "difficulty " << d;
+        EXPECT_FLOAT_EQ(m.moveSpeed, expected[d]) << DifficultyName(kDifficulties[d]);
     }
 }
 

@@ -30,8 +30,9 @@ protected:
         Log::SetPrintEnabled(false);
         Random::Seed(21);
         network = MemoryNetwork::Create(4);
-        host = std::make_unique<EnemyWorld>(1, EnemyWorld::Role::Host, network);
-        client = std::make_unique<EnemyWorld>(1, EnemyWorld::Role::Client, network);
+        host = std::make_unique<EnemyWorld>(Difficulty::Normal, EnemyWorld::Role::Host, network);
+        client =
+            std::make_unique<EnemyWorld>(Difficulty::Normal, EnemyWorld::Role::Client, network);
         for (int i = 0; i < 200 && !client->net->IsConnected(); ++i) test::StepBoth(*host, *client);
         ASSERT_TRUE(client->net->IsConnected());
         for (EnemyWorld* w : {host.get(), client.get()}) {
@@ -114,6 +115,48 @@ TEST_F(EnemyReplicationTest, TheRoundNumberFollowsTheHostOnEveryPeer) {
     test::StepBoth(*host, *client, 120);
     EXPECT_GT(Enemies(*host).size(), 0u);
     EXPECT_EQ(Enemies(*client).size(), Enemies(*host).size());
+}
+
+// A peer that joins a running game takes the map-change count the host holds, and the two stay
+// in step through the next map change.
+TEST(EnemyReplicationLateJoin, TheMapChangeCountFollowsTheHostsFromTheRoundJoinedIn) {
+    Log::SetPrintEnabled(false);
+    const auto network = MemoryNetwork::Create(4);
+    EnemyWorld host(Difficulty::Normal, EnemyWorld::Role::Host, network);
+    const auto configure = [](EnemySpawning& s) {
+        s.mapChangeRound = 3;
+        s.initialSpawnDelay = 1e9f;  // nothing spawns: the rounds are told, not played
+        s.bannerChangeTime = 0.2f;
+        s.bannerLength = 0.4f;
+    };
+    EnemySpawning& waves = host.StartWaves(configure);
+    for (int round = 2; round <= 3; ++round) {
+        waves.state().SetCurrentRound(round);
+        host.Seconds(0.5f);
+    }
+    ASSERT_EQ(waves.mapChangeRef, 3);  // the round before the map change
+
+    EnemyWorld late(Difficulty::Normal, EnemyWorld::Role::Client, network);
+    late.RegisterWaves(configure);
+    EnemySpawning* copy = nullptr;
+    for (int i = 0; i < 300 && !copy; ++i) {
+        test::StepBoth(host, late);
+        copy = late.engine.FindComponent<EnemySpawning>();
+    }
+    ASSERT_NE(copy, nullptr);
+    test::StepBoth(host, late, 30);
+    EXPECT_EQ(copy->currentRound, 3);
+    EXPECT_EQ(copy->mapChangeRef, 3);
+    EXPECT_TRUE(copy->NextRoundChangesMap());
+
+    waves.state().SetCurrentRound(4);  // the map change
+    test::StepBoth(host, late, 5);
+    EXPECT_TRUE(waves.RoundChangeChangesMap());
+    EXPECT_TRUE(copy->RoundChangeChangesMap());
+    test::StepBoth(host, late, 30);
+    EXPECT_EQ(waves.mapChangeRef, 1);
+    EXPECT_EQ(copy->mapChangeRef, 1);
+    Log::SetPrintEnabled(true);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(EnemySpawningTest, EachRoundAddsTwoThreeOrFourForTheRangeTwoToFive) {
 }
 
 struct RoundCase {
-    int difficulty;
+    Difficulty difficulty;
     int multiplier;             // on Hard and Nightmare
     std::vector<int> regulars;  // rounds 1, 2, 3 with an increase of 2
 };
@@ -161,16 +161,17 @@ TEST_P(RoundCounts, CompoundOnHardAndNightmare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, RoundCounts,
-                         ::testing::Values(RoundCase{1, 2, {6, 8, 10}},
-                                           RoundCase{2, 2, {6, 16, 36}},
-                                           RoundCase{3, 3, {6, 24, 78}}));
+                         ::testing::Values(RoundCase{Difficulty::Normal, 2, {6, 8, 10}},
+                                           RoundCase{Difficulty::Hard, 2, {6, 16, 36}},
+                                           RoundCase{Difficulty::Nightmare, 3, {6, 24, 78}}));
 
 // The rounds played through the stand-in banner, which resets the map-change count one round
 // after the mega round: on Nightmare with three rounds per map, 3, 6 and 9 megas.
 TEST_F(EnemySpawningTest, MegaRoundsComeEveryMapChangeAndGrowByDifficulty) {
     for (const auto& [difficulty, megas] :
-         {std::pair{1, std::vector<int>{1, 2, 3}}, std::pair{2, std::vector<int>{2, 4, 6}},
-          std::pair{3, std::vector<int>{3, 6, 9}}}) {
+         {std::pair{Difficulty::Normal, std::vector<int>{1, 2, 3}},
+          std::pair{Difficulty::Hard, std::vector<int>{2, 4, 6}},
+          std::pair{Difficulty::Nightmare, std::vector<int>{3, 6, 9}}}) {
         EnemyWorld w(difficulty);
         EnemySpawning& s = w.StartWaves([](EnemySpawning& s) {
             s.mapChangeRound = 3;
@@ -188,13 +189,13 @@ TEST_F(EnemySpawningTest, MegaRoundsComeEveryMapChangeAndGrowByDifficulty) {
                 perRound.push_back(added);
             }
         }
-        EXPECT_EQ(megaRounds, (std::vector<int>{3, 6, 9})) << "difficulty " << difficulty;
-        EXPECT_EQ(perRound, megas) << "difficulty " << difficulty;
+        EXPECT_EQ(megaRounds, (std::vector<int>{3, 6, 9})) << DifficultyName(difficulty);
+        EXPECT_EQ(perRound, megas) << DifficultyName(difficulty);
     }
 }
 
 TEST_F(EnemySpawningTest, CompoundingSaturatesAndTheQueueStaysBounded) {
-    EnemyWorld w(3);
+    EnemyWorld w(Difficulty::Nightmare);
     EnemySpawning& s = w.StartWaves([](EnemySpawning& s) {
         s.initialZombiesToSpawn = 6;
         s.nightmareModeZombieMultiplier = 1000;

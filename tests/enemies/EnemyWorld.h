@@ -31,7 +31,7 @@ public:
     enum class Role { SinglePlayer, Host, Client };
     static constexpr int kRows = 20, kCols = 20, kCorner = -10;
 
-    explicit EnemyWorld(int difficulty = 1, Role role = Role::SinglePlayer,
+    explicit EnemyWorld(Difficulty difficulty = Difficulty::Normal, Role role = Role::SinglePlayer,
                         std::shared_ptr<MemoryNetwork> network = nullptr);
 
     Engine engine;

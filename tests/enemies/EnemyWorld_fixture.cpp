@@ -16,7 +16,7 @@ namespace {
 class StandInPlayer : public EntityBehaviour<PlayerState> {};
 }  // namespace
 
-EnemyWorld::EnemyWorld(int difficulty, Role role, std::shared_ptr<MemoryNetwork> network) {
+EnemyWorld::EnemyWorld(Difficulty difficulty, Role role, std::shared_ptr<MemoryNetwork> network) {
     RegisterLevelTemplates(engine);
     RegisterEnemyTemplates(engine);
     engine.RegisterTemplate("StandInPlayer", [](GameObject& o) {

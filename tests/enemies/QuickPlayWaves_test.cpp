@@ -14,7 +14,6 @@
 #include "netmodel/PlayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "scenes/EnemyTemplates.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 
@@ -28,7 +27,6 @@ TEST(QuickPlayWaves, ZombiesComeOutOfTheSpawnersFindThePlayerAndDieRoundAfterRou
     Random::Seed(2024);
     Engine engine;
     RegisterScenes(engine);
-    RegisterEnemyTemplates(engine);
     engine.RegisterTemplate("Target", [](GameObject& o) {
         o.tag = "Player";
         o.AddComponent<Target>();
@@ -37,7 +35,7 @@ TEST(QuickPlayWaves, ZombiesComeOutOfTheSpawnersFindThePlayerAndDieRoundAfterRou
     EnemyHooks::Of(engine).damagePlayer = [&](GameObject&, float, std::string_view source) {
         hits += source == "enemy";
     };
-    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = 1}));
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = Difficulty::Normal}));
     engine.Step(2);
     InGameManager& manager = *engine.FindWithTag("InGameManager")->GetComponent<InGameManager>();
     GameObject* player = engine.Get<NetSession>()->Instantiate("Target");

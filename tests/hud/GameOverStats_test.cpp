@@ -22,7 +22,10 @@ struct Recorded {
 
 TEST(GameOverStats, AGameOverInRoundOneAddsNoRoundsButCountsTheGameAndEveryFirstRecord) {
     Recorded r;
-    RecordGameOver(r.store, {.round = 1, .time = 0, .difficulty = 1, .mapName = "Ruins"}, r.Sink());
+    RecordGameOver(
+        r.store,
+        {.round = 1, .time = TimeOfDay::Day, .difficulty = Difficulty::Normal, .mapName = "Ruins"},
+        r.Sink());
     for (const char* key : {"roundsSurvived", "roundsSurvivedDay", "roundsSurvivedNormal"}) {
         EXPECT_TRUE(r.store.HasKey(key)) << key;
         EXPECT_EQ(r.store.GetInt(key), 0) << key;
@@ -57,7 +60,11 @@ TEST(GameOverStats, ACoopNightGameWritesTheNightAndCoopKeysInOrder) {
     r.store.SetInt("highestRound", 20);
     r.store.SetInt("PlainsBest", 3);  // a day best: untouched at night
     RecordGameOver(r.store,
-                   {.round = 9, .time = 1, .difficulty = 3, .mapName = "Plains", .players = 2},
+                   {.round = 9,
+                    .time = TimeOfDay::Night,
+                    .difficulty = Difficulty::Nightmare,
+                    .mapName = "Plains",
+                    .players = 2},
                    r.Sink());
     EXPECT_EQ(r.store.GetInt("roundsSurvivedNight"), 8);
     EXPECT_EQ(r.store.GetInt("roundsSurvivedNightmare"), 8);
@@ -74,8 +81,10 @@ TEST(GameOverStats, ACoopNightGameWritesTheNightAndCoopKeysInOrder) {
 
 TEST(GameOverStats, AnUnknownDifficultyOrTimeWritesNoKeysOfItsOwn) {
     Recorded r;
-    RecordGameOver(r.store, {.round = 4, .time = 2, .difficulty = 7, .mapName = "Random"},
-                   r.Sink());
+    RecordGameOver(
+        r.store,
+        {.round = 4, .time = TimeOfDay(2), .difficulty = Difficulty(7), .mapName = "Random"},
+        r.Sink());
     EXPECT_EQ(r.store.GetInt("roundsSurvived"), 3);
     for (const char* key : {"roundsSurvivedDay", "roundsSurvivedNight", "RandomBest",
                             "RandomBestNight", "highestRoundDay"})

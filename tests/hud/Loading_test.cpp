@@ -25,7 +25,7 @@ protected:
         Log::SetPrintEnabled(false);
         Random::Seed(3);
         RegisterScenes(engine);
-        ASSERT_TRUE(StartQuickPlay(engine, {.map = 2, .night = true}));
+        ASSERT_TRUE(StartQuickPlay(engine, {.map = 2, .time = TimeOfDay::Night}));
         manager = engine.FindWithTag("InGameManager")->GetComponent<InGameManager>();
         manager->startGameDelay = 30.0f;  // the screen stays up for as long as a test looks
         screen = manager->loadingScreen.get();

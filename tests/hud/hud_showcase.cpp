@@ -2,6 +2,8 @@
 // banner or the game-over screen brought on at a chosen frame.
 //   scripts/with-display build/h1rel/tests/hud/hud_showcase --show gameover --after 600
 //     --screenshot /tmp/gameover.png
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 
 #include "enemies/EnemySpawning.h"
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
 
     Engine engine;
     RegisterScenes(engine);
-    if (!StartQuickPlay(engine, {.map = map, .night = night})) return 1;
+    if (!StartQuickPlay(engine, {.map = map, .time = night ? TimeOfDay::Night : TimeOfDay::Day}))
+        return 1;
     // The window may run several ticks per rendered frame: freezing the clips keeps the moment.
     engine.AddHook(Phase::LateUpdate, [&engine, at, freeze] {
         InGameCanvas* canvas = engine.FindComponent<InGameCanvas>();
@@ -54,11 +57,17 @@ int main(int argc, char** argv) {
         InGameManager* manager = m ? m->GetComponent<InGameManager>() : nullptr;
         if (!canvas || !spawning || !manager || manager->players.empty()) return;
         spawning->initialSpawnDelay = 1e9f;  // a quiet screen
-        canvas->roundDisplay = round;
+        // A map change comes after round 1 at the earliest.
+        const int before = show == "mapchange" ? std::max(round, 2) : round;
+        canvas->roundDisplay = before;
         if (show == "banner" || show == "mapchange") {
-            if (show == "mapchange") spawning->mapChangeRef = spawning->mapChangeRound;
+            if (show == "mapchange") {
+                // The round before the change: its banner's middle turns the number red.
+                spawning->mapChangeRef = spawning->mapChangeRound - 1;
+                spawning->state().SetCurrentRound(before);
+            }
             canvas->ChangeRound();
-            spawning->state().SetCurrentRound(round + 1);
+            spawning->state().SetCurrentRound(before + 1);
         } else if (show == "messages") {
             for (const char* m : {"Player's SMG is now level 3", "Ann joined as a spectator"}) {
                 SpawnPowerUpTextEvent e;

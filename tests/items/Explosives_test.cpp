@@ -5,7 +5,9 @@
 #include "items/ItemWorld.h"
 #include "items/Mine.h"
 #include "items/Rocket.h"
+#include "platform/core/Random.h"
 #include "platform/model/Effects.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/PlayerHealth.h"
 
@@ -56,6 +58,38 @@ TEST(Explosives, ALevelThreeGrenadeMultipliesItsDamageAndLeavesTwoPlainBonusGren
     EXPECT_EQ(b.Explosives(), 0);
     EXPECT_LT(b.Health(enemy), 1000.0f - 225.0f);
     EXPECT_GE(b.Health(enemy), 1000.0f - 225.0f - 2.0f * bonusDamage);  // unmultiplied, if hit
+}
+
+// No random push: whatever a peer's random draws, its bonus grenades lie where the blast was.
+TEST(Explosives, BonusGrenadesLieWhereTheBlastWasOnEveryPeer) {
+    std::vector<glm::vec3> seen;
+    for (std::uint64_t seed : {1u, 977u}) {
+        Blasts b;
+        Grenade& g = b.Make<Grenade>("Grenade", {3.0f, 0.0f, 2.0f}, 2);
+        b.world.Step();
+        Random::Seed(seed);
+        g.Explode(g.transform().position());
+        b.world.Step(10);
+        const std::vector<GameObject*> bonus = b.world.engine->FindAllWithTag("Explosive");
+        ASSERT_EQ(bonus.size(), 1u);
+        seen.push_back(bonus[0]->transform().position());
+    }
+    for (const glm::vec3& at : seen) {
+        EXPECT_NEAR(at.x, 3.0f, 1e-3f);
+        EXPECT_NEAR(at.z, 2.0f, 1e-3f);
+    }
+}
+
+// The blast takes every collider that overlaps it, triggers too.
+TEST(Explosives, ABlastHitsABodyWhoseColliderIsATrigger) {
+    Blasts b;
+    GameObject& enemy = b.world.SpawnEnemy({0.5f, 0.0f, 0.0f}, {1000.0f});
+    enemy.GetComponent<Collider>()->isTrigger = true;  // before its body is made
+    Rocket& r = b.Make<Rocket>("Rocket", {0.0f, 0.0f, 0.0f});
+    b.world.Step();
+    const float damage = r.damage;
+    r.Explode(r.transform().position());
+    EXPECT_FLOAT_EQ(b.Health(enemy), 1000.0f - damage);
 }
 
 TEST(Explosives, AKillByABlastIsBookedUnderTheWeaponThatFiredIt) {

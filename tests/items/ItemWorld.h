@@ -43,7 +43,8 @@ struct EnemySpec {
 class ItemWorld {
 public:
     // loadScene false: the game scene comes through the session (the host's LoadGameScene).
-    explicit ItemWorld(std::string username = "ann", int difficulty = 1, bool loadScene = true);
+    explicit ItemWorld(std::string username = "ann", Difficulty difficulty = Difficulty::Normal,
+                       bool loadScene = true);
     ~ItemWorld();
 
     void StartSinglePlayer();

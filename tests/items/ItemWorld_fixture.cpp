@@ -1,7 +1,7 @@
 #include "items/ItemWorld.h"
 
+#include "audio/AudioManager.h"
 #include "enemies/EnemyHealth.h"
-#include "frontend/AudioManager.h"
 #include "match/GlobalData.h"
 #include "match/Lighting.h"
 #include "netmodel/GameNetModel.h"
@@ -61,7 +61,7 @@ void BuildTestZombie(GameObject& o) {
 
 }  // namespace
 
-ItemWorld::ItemWorld(std::string name, int difficulty, bool loadScene)
+ItemWorld::ItemWorld(std::string name, Difficulty difficulty, bool loadScene)
     : engine(std::make_unique<Engine>()), username(std::move(name)) {
     Log::SetPrintLevel(LogLevel::Error);
     Random::Seed(7);

@@ -9,6 +9,7 @@
 #include "items/SentryGun.h"
 #include "netmodel/Events.h"
 #include "player/PlayerHealth.h"
+#include "player/PlayerScore.h"
 
 namespace quarrow::test {
 namespace {
@@ -56,8 +57,8 @@ protected:
     }
 
     std::shared_ptr<MemoryNetwork> network = MemoryNetwork::Create(3);
-    ItemWorld host{"ann", 1, false};
-    ItemWorld client{"cli", 1, false};
+    ItemWorld host{"ann", Difficulty::Normal, false};
+    ItemWorld client{"cli", Difficulty::Normal, false};
     GameObject* ann = nullptr;
     GameObject* cli = nullptr;
 };
@@ -94,6 +95,28 @@ TEST_F(TwoPeers, AFriendlyRayHurtsThroughTheVictimsOwnPeerOnly) {
         100.0f - w.Slot(w.WeaponIndex("Rifle")).WeaponDamage() / w.friendlyFireReduction;
     EXPECT_FLOAT_EQ(ItemWorld::StateOf(*ann).PlayerHealth(), expected);
     EXPECT_FLOAT_EQ(ItemWorld::StateOf(*Copy(client, "ann")).PlayerHealth(), expected);
+}
+
+// The victim's copy on the shooter's peer answers from its own view: the kill is booked there.
+TEST_F(TwoPeers, AFriendlyKillOfAPlayerOnAnotherPeerIsCreditedToTheShooter) {
+    ann->transform().SetPosition({0.0f, 0.0f, 2.0f});
+    ann->GetComponent<PlayerHealth>()->initialHealingCurrentTime = 60.0f;  // no healing meanwhile
+    ItemWorld::StateOf(*ann).SetPlayerHealth(1.0f);
+    Step(10);
+    ASSERT_FLOAT_EQ(ItemWorld::StateOf(*Copy(client, "ann")).PlayerHealth(), 1.0f);
+    ClientFires("Rifle");
+
+    PlayerState& mine = ItemWorld::StateOf(*cli);
+    const int value = cli->GetComponent<PlayerScore>()->playerScoreValue;
+    ASSERT_GT(value, 0);
+    EXPECT_EQ(mine.Score(), value * 2);  // Normal
+    EXPECT_EQ(mine.NumKills(), 1);
+    EXPECT_EQ(mine.Money(), 0);
+    EXPECT_EQ(client.Stat("RifleKills"), 1);
+    EXPECT_EQ(host.Stat("RifleKills"), 0);
+    EXPECT_EQ(client.Stat("teamkills"), 1);  // every peer that simulated the shot
+    EXPECT_EQ(host.Stat("teamkills"), 1);
+    EXPECT_TRUE(ItemWorld::StateOf(*ann).IsDying() || ItemWorld::StateOf(*ann).IsDead());
 }
 
 TEST_F(TwoPeers, AClientPlacesABarricadeThroughTheHostAndPicksItUpAgain) {

@@ -5,6 +5,7 @@
 #include "items/ItemWorld.h"
 #include "items/SentryGun.h"
 #include "match/GlobalData.h"
+#include "netmodel/PlayerName.h"
 
 namespace quarrow::test {
 namespace {
@@ -67,6 +68,28 @@ TEST(Barricade, AUsedUpBarricadeIsCountedRemovedAndItsTileFreed) {
     EXPECT_FALSE(s.world.manager->LocationContainsItem({2.0f, -1.0f, 2.0f}));
 }
 
+// A long name with letters beyond ASCII: the barricade carries it in the form the player's own
+// peer compares, so the player can still pick it up.
+TEST(Barricade, APlayerWithALongNameBeyondAsciiFindsTheirOwnBarricade) {
+    ItemWorld world("Zo\u00eb " + std::string(200, 'x'));
+    world.StartSinglePlayer();
+    GameObject& me = world.SpawnPlayer({4.0f, 0.0f, -4.9f});  // the tile (4, -4) just ahead
+    world.Step(5);
+    ItemWorld::Equip(me, "Barricade", 5);
+    world.Step(5);
+    world.Hold(Key::Space, true);
+    world.Step();
+    world.Hold(Key::Space, false);
+    world.Step(20);
+    GameObject* placed = world.engine->FindWithTag("Barricade");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->name, "Barricade Zo? " + std::string(kMaxPlayerNameLength - 4, 'x'));
+    world.Hold(Key::W, true);
+    world.Step(20);
+    world.Hold(Key::W, false);
+    EXPECT_TRUE(ItemWorld::Weapons(me).touchingBarricade);
+}
+
 // A sentry gun at the origin with enemies around it.
 struct Sentry : Items {
     Sentry() : gun(Place<SentryGun>("Sentry_Gun", {0.0f, -1.0f, 0.0f})) {}
@@ -123,13 +146,15 @@ TEST(SentryGun, IdlesWithNoTargetAndWorksPastABlockedOne) {
     EXPECT_LT(seen.GetComponent<EnemyHealth>()->Health(), 100.0f);
 }
 
-TEST(SentryGun, AKillCountsOnceAndLeavingTheRangeDropsTheTarget) {
+TEST(SentryGun, EveryShotAtADeadEnemyCountsAsAKillAndLeavingTheRangeDropsTheTarget) {
     Sentry s;
     s.gun.state().SetSentryGunFireRate(0.1f);
-    GameObject& enemy = s.world.SpawnEnemy({2.0f, 0.0f, 0.0f}, {s.gun.damage});
-    s.world.Seconds(1.0f);  // it dies at the first shot, and stands in its death clip
+    GameObject& enemy = s.world.SpawnEnemy({2.0f, 0.0f, 0.0f}, {s.gun.damage * 1.5f});
+    // The first shot leaves it alive, the second kills; it stands in its death clip, still shot.
+    const std::size_t shots = s.ShotTicks(60).size();
     EXPECT_LE(enemy.GetComponent<EnemyHealth>()->Health(), 0.0f);
-    EXPECT_EQ(s.world.Stat("sentryGunKills"), 1);
+    ASSERT_GE(shots, 4u);
+    EXPECT_EQ(s.world.Stat("sentryGunKills"), int(shots) - 1);
     EXPECT_EQ(ItemWorld::StateOf(s.world.SpawnPlayer()).Score(), 0);
 
     enemy.transform().SetPosition({20.0f, 0.0f, 0.0f});

@@ -7,9 +7,7 @@
 #include "match/InGameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "scenes/EnemyTemplates.h"
 #include "scenes/ItemTemplates.h"
-#include "scenes/PlayerTemplate.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 
@@ -21,10 +19,7 @@ TEST(QuickPlayItems, EveryWeaponFiresInTheGameScene) {
     Random::Seed(11);
     Engine engine;
     InputState& input = InstallInput(engine);
-    RegisterScenes(engine);
-    RegisterPlayerTemplate(engine);
-    RegisterEnemyTemplates(engine);
-    RegisterItemTemplates(engine);
+    RegisterScenes(engine);         // the item templates among the rest
     RegisterItemTemplates(engine);  // a second registration changes nothing
     ASSERT_TRUE(StartQuickPlay(engine, {.map = 1}));
     engine.Step(5);

@@ -3,14 +3,11 @@
 //   scripts/with-display build/items/tests/items/items_showcase --screenshot out.png --after 120
 #include <CLI/CLI.hpp>
 
-#include "frontend/GameSounds.h"
 #include "items/Shooting.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
 #include "platform/sdl/GameWindow.h"
-#include "scenes/EnemyTemplates.h"
-#include "scenes/ItemTemplates.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 #include "scenes/Showroom.h"
@@ -32,10 +29,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     Engine engine;
-    RegisterScenes(engine);
-    RegisterAudioTemplates(engine);
-    RegisterEnemyTemplates(engine);
-    RegisterItemTemplates(engine);  // nothing twice when the scenes have registered them
+    RegisterScenes(engine);  // every template, the items' among them
     WindowRunOptions w;
     w.screenshot = screenshot;
     w.afterFrames = after;

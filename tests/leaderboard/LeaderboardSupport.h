@@ -36,7 +36,6 @@ public:
     std::unique_ptr<leaderboard::Storage> Open() const;
 
 private:
-    DbEngine engine_;
     TempDir dir_;
     std::string schema_;
     std::string address_;

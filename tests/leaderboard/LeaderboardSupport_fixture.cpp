@@ -47,7 +47,7 @@ std::string UniqueSchema() {
 
 }  // namespace
 
-ScratchDatabase::ScratchDatabase(DbEngine engine) : engine_(engine) {
+ScratchDatabase::ScratchDatabase(DbEngine engine) {
     if (engine == DbEngine::Sqlite) {
         address_ = (dir_ / "board.db").string();
         return;

@@ -98,6 +98,31 @@ TEST(ServiceProgram, ServesHttpsWithACertificateAndKey) {
     EXPECT_FALSE(plain.Post("/Quarrow/GetID.php", "", "application/x-www-form-urlencoded"));
 }
 
+// Two services on one port would split the requests between two databases: the second refuses
+// to start, and the first goes on serving its own.
+TEST(ServiceProgram, ASecondServiceOnATakenPortRefusesToStart) {
+    test::TempDir dir;
+    test::ServiceProcess first((dir / "first.db").string());
+    ASSERT_TRUE(first.running());
+    const std::string port = std::to_string(PortOf(first.url()));
+    const auto second = test::RunLeaderboardCommand(
+        {"--database", (dir / "second.db").string(), "--listen", "127.0.0.1:" + port});
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find("cannot listen on 127.0.0.1:" + port + ": Address already in use"),
+              std::string::npos)
+        << second.output;
+    httplib::Client client("127.0.0.1", PortOf(first.url()));
+    for (int i = 0; i < 4; ++i) {
+        auto r = client.Post("/Quarrow/AddScore.php", "ID=" + std::to_string(i + 1) + "&Name=Ann",
+                             "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << r->body;
+    }
+    auto highest = client.Post("/Quarrow/GetID.php", "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(highest);
+    EXPECT_EQ(highest->body, "4");  // every request reached the first service's database
+}
+
 TEST(ServiceProgram, RefusesBadArgumentsWithAMessage) {
     test::TempDir dir;
     const std::string db = (dir / "b.db").string();

@@ -1,10 +1,18 @@
 // The endpoints over HTTP, in process: what a client may send, what it gets back, and that
 // nothing a refused request carries reaches the database.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "LeaderboardSupport.h"
 #include "leaderboard/LeaderboardServer.h"
+#include "leaderboard/Limits.h"
 #include "leaderboard/Token.h"
 
 namespace quarrow::leaderboard {
@@ -87,6 +95,16 @@ TEST_P(ServiceTest, AFirstStartRegistersUploadsAndRanks) {
     store_->SetBanned(42, true);
     EXPECT_EQ(Post("/Quarrow/CheckBanned.php", "ID=42&VariableName=Banned&Token=" + token).body,
               "1");
+    // A banned entry stays ranked: its client renames the player and uploads the new name.
+    EXPECT_EQ(Post("/Quarrow/UpdateScore.php", "ID=42&Name=Banned+Player&Token=" + token).status,
+              200);
+    EXPECT_EQ(Post("/Quarrow/RetrieveAttribute.php", "VariableName=Highscore&NumToDisplay=10").body,
+              "Banned Player                1,234,567\n"
+              "P7                                  99");
+    EXPECT_EQ(Post("/Quarrow/RetrieveMyAttribute.php",
+                   "ID=42&VariableName=Highscore&NumToDisplay=10&Token=" + token)
+                  .body,
+              "1. Banned Player                1,234,567");
 }
 
 TEST_P(ServiceTest, ATakenIdentityIsRefusedAndKeepsItsOwner) {
@@ -96,6 +114,26 @@ TEST_P(ServiceTest, ATakenIdentityIsRefusedAndKeepsItsOwner) {
     EXPECT_EQ(second.body, "ID is already registered");
     EXPECT_EQ(store_->Snapshot(42)->name, "Ann");
     EXPECT_EQ(Upload(42, token, "Highscore=5").status, 200);
+}
+
+// One unauthenticated AddScore far up the range would make GetID answer it for good, and no
+// client could take the number after it: a new identity follows the highest in use.
+TEST_P(ServiceTest, AnIdentityFarAboveTheHighestIsRefusedAndGetIdStaysUsable) {
+    const int lead = limits::kMaxIdentityLead;
+    for (const int id : {2147483647, lead + 1}) {
+        const Answer a = Post("/Quarrow/AddScore.php", "ID=" + std::to_string(id) + "&Name=Eve");
+        EXPECT_EQ(a.status, 409) << id;
+        EXPECT_EQ(a.body, "ID must be at most " + std::to_string(lead) +
+                              ": new identities follow the highest in use");
+    }
+    EXPECT_EQ(store_->EntryCount(), 0);
+    EXPECT_EQ(Post("/Quarrow/GetID.php", "").body, "0");
+    Register(lead, "Ann");  // within the lead of an empty board
+    Register(2 * lead, "Bob");
+    EXPECT_EQ(
+        Post("/Quarrow/AddScore.php", "ID=" + std::to_string(3 * lead + 1) + "&Name=Eve").status,
+        409);
+    EXPECT_EQ(Post("/Quarrow/GetID.php", "").body, std::to_string(2 * lead));
 }
 
 TEST_P(ServiceTest, AForgedUploadIsRefusedAndChangesNothing) {
@@ -211,6 +249,60 @@ TEST_P(ServiceLimits, OutOfBoundsRequestsGetAOneLineReason) {
     EXPECT_TRUE(store_->TestScores().empty());
 }
 
+// Sends raw bytes on a fresh loopback connection and reads one whole answer (headers and the
+// body its Content-Length names). The connection stays open: an answer that waits for the
+// client to close never comes (the wait is only a guard against a hang).
+std::string Exchange(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(std::uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string in;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        send(fd, request.data(), request.size(), 0) == ssize_t(request.size())) {
+        for (;;) {
+            const auto head = in.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const auto length = in.find("Content-Length: ");
+                if (length != std::string::npos &&
+                    in.size() >= head + 4 + std::stoul(in.substr(length + 16)))
+                    break;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20000) <= 0) break;
+            char buf[512];
+            const ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            in.append(buf, std::size_t(n));
+        }
+    }
+    close(fd);
+    return in;
+}
+
+// A request without Content-Length has an empty body: it is answered at once, not after the
+// read timeout with 400.
+TEST_P(ServiceLimits, ARequestWithoutALengthHasAnEmptyBody) {
+    const auto ask = [&](const std::string& line) {
+        return Exchange(server_->port(), line + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    };
+    const std::string id = ask("POST /Quarrow/GetID.php");
+    EXPECT_TRUE(id.starts_with("HTTP/1.1 200 ")) << id;
+    EXPECT_TRUE(id.ends_with("\r\n\r\n0")) << id;
+    const std::string add = ask("POST /Quarrow/AddScore.php");
+    EXPECT_TRUE(add.starts_with("HTTP/1.1 400 ")) << add;
+    EXPECT_TRUE(add.ends_with("missing field ID")) << add;
+    const std::string query =
+        ask("POST /Quarrow/RetrieveAttribute.php?VariableName=Highscore&NumToDisplay=5");
+    EXPECT_TRUE(query.starts_with("HTTP/1.1 200 ")) << query;
+    const std::string unknown = ask("POST /Quarrow/Nothing.php");
+    EXPECT_TRUE(unknown.starts_with("HTTP/1.1 404 ")) << unknown;
+    EXPECT_TRUE(unknown.ends_with("no such endpoint")) << unknown;
+    EXPECT_TRUE(ask("PUT /Quarrow/GetID.php").starts_with("HTTP/1.1 404 "));
+    EXPECT_EQ(store_->EntryCount(), 0);
+}
+
 TEST_P(ServiceLimits, HealthAndARequestLogThatKeepsSecretsOut) {
     auto health = client_->Get("/health");
     ASSERT_TRUE(health);
@@ -218,10 +310,20 @@ TEST_P(ServiceLimits, HealthAndARequestLogThatKeepsSecretsOut) {
     EXPECT_EQ(health->body, "ok");
     const std::string token = Register(3, "Ann");
     Upload(3, token, "Highscore=1");
-    server_->Stop();  // every line is written once its request is done
+    // The library writes each line after its answer, on a pool thread, so the lines of requests
+    // in a row may come in any order; every one is in once the server has stopped.
+    server_->Stop();
     ASSERT_GE(log_.size(), 3u);
-    EXPECT_TRUE(log_[1].starts_with("127.0.0.1 POST /Quarrow/AddScore.php 200 32B ")) << log_[1];
-    for (const std::string& line : log_) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    std::string all;
+    for (const std::string& line : log_) all += line + "\n";
+    const auto lineOf = [&](const std::string& start) {
+        return std::count_if(log_.begin(), log_.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_EQ(lineOf("127.0.0.1 GET /health 200 2B "), 1) << all;
+    EXPECT_EQ(lineOf("127.0.0.1 POST /Quarrow/AddScore.php 200 32B "), 1) << all;
+    EXPECT_EQ(lineOf("127.0.0.1 POST /Quarrow/UpdateScore.php 200 2B "), 1) << all;
+    EXPECT_EQ(all.find(token), std::string::npos) << all;
 }
 
 TEST_P(ServiceLimits, TheTestBoardListsAddsAndDeletes) {

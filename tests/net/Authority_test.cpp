@@ -6,6 +6,7 @@
 #include "net/RawPeer.h"
 #include "netmodel/EnemyState.h"
 #include "netmodel/ItemState.h"
+#include "netmodel/PlayerName.h"
 #include "netmodel/PlayerState.h"
 #include "netmodel/PrefabCatalog.h"
 #include "platform/core/Log.h"
@@ -132,6 +133,15 @@ TEST_P(AuthorityTest, ANameAlreadyInTheSessionIsRefusedWithTheReason) {
     EXPECT_EQ(raw->goodbyes,
               std::vector<std::string>{"The name \"hostess\" is already in this session"});
     EXPECT_TRUE(host().recorder->events.empty());
+}
+
+TEST_P(AuthorityTest, ANameLongerThanAnyPeerSendsIsRefused) {
+    Name(std::string(kMaxPlayerNameLength + 1, 'r'));
+    EXPECT_EQ(host().net->stats().refusedEvents, 1);
+    EXPECT_TRUE(host().recorder->events.empty());
+    Name(std::string(kMaxPlayerNameLength, 'r'));  // the longest a name can be
+    ASSERT_TRUE(Until([&] { return host().recorder->events.size() == 1; }));
+    EXPECT_FALSE(raw->disconnected);
 }
 
 TEST_P(AuthorityTest, AClientThatTakesAnotherClientsNameIsDisconnectedAndTold) {

@@ -111,6 +111,31 @@ TEST_P(SessionTest, ATriggerRunsOncePerFiringOnTheOwnerAndOnEveryCopy) {
     EXPECT_EQ(On<TestPlayer>(b, id)->gameObject().GetComponent<Animator>()->current(), "Fire");
 }
 
+// Lost updates fold many firings into the next count that arrives; every one of them runs.
+TEST(SessionLoss, FiringsCoalescedByLostUpdatesAllRunOnTheCopy) {
+    Log::SetPrintEnabled(false);
+    Cluster cluster(Wire::Memory);
+    cluster.StartHost();
+    NetWorld& a = cluster.Join();
+    GameObject* p = a.net->Instantiate("Player");
+    const NetId id = IdOf(p);
+    ASSERT_TRUE(cluster.StepUntil([&] { return On<TestPlayer>(cluster.host(), id) != nullptr; }));
+    auto* mine = p->GetComponent<TestPlayer>();
+    TestPlayer* copy = On<TestPlayer>(cluster.host(), id);
+    cluster.memory->dropNextUnreliable = 1'000'000;
+    for (int i = 0; i < 30; ++i) {
+        mine->state().Shoot();
+        cluster.Step();
+    }
+    cluster.memory->dropNextUnreliable = 0;
+    EXPECT_EQ(copy->shots, 0);
+    ASSERT_TRUE(cluster.StepUntil([&] { return copy->shots >= 30; }, 600));
+    cluster.Step(60);
+    EXPECT_EQ(copy->shots, 30);
+    EXPECT_EQ(mine->shots, 30);
+    Log::SetPrintEnabled(true);
+}
+
 TEST_P(SessionTest, ALateJoinerGetsEveryRowOfTheSharedLevelAndItsCallbacks) {
     GameObject* g = host().net->Instantiate(PrefabCatalog::InGameManagerPrefab);
     auto& gd = g->GetComponent<TestGlobalData>()->state();

@@ -149,6 +149,27 @@ TEST(State, ALocalEntityIsItsOwnOwnerAndRunsItsTriggersAndAnimator) {
     EXPECT_EQ(shooter.shots, 1);
 }
 
+// A received count runs every firing it covers, up to a bound no game reaches.
+TEST(State, ACopyRunsEveryFiringOfAReceivedCountUpToTheSafetyBound) {
+    PlayerState s;
+    StateAccess::SetOwner(s, false);
+    int shots = 0;
+    s.OnShoot = [&] { ++shots; };
+    const int p = s.schema().FindProperty("Shoot");
+    PropertyValue v;
+    v.words[0] = 40;  // 40 firings folded into one update by lost packets
+    StateAccess::ApplyRemote(s, p, v);
+    EXPECT_EQ(shots, 40);
+    StateAccess::ApplyRemote(s, p, v);  // the same count again: nothing new
+    EXPECT_EQ(shots, 40);
+
+    LogCapture log;
+    v.words[0] = 40 + 1'000'000;
+    StateAccess::ApplyRemote(s, p, v);
+    EXPECT_EQ(shots, 40 + 4096);
+    EXPECT_EQ(log.Count("PlayerState.Shoot: 1000000 firings at once; only 4096 run"), 1);
+}
+
 class Bomb : public EntityBehaviour<ExplosivesState> {
 public:
     void Attached() override { state().BindTransform("ExplosiveTransform", gameObject()); }

@@ -82,6 +82,44 @@ TEST(DataFile, ErrorsNameFileLineAndKey) {
     }
 }
 
+// TOML spells nan and inf, and a number past the float range becomes inf: none of them is a
+// speed, a size or a clip length. Every number reader refuses them where they are written.
+TEST(DataFile, NonFiniteNumbersAreRefusedWithFileLineAndKey) {
+    test::TempDir dir;
+    const auto file = Write(dir, R"(speed = nan
+mass = inf
+scale = -inf
+radius = +nan
+length = 1e39
+size = [1.0, nan]
+offset = [0.0, inf, 2.0]
+)");
+    const DataTable t = DataFile::Load(file).root();
+    const std::string f = file.string();
+    struct Case {
+        std::function<void()> read;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { t.Float("speed"); }, f + ":1: key 'speed': expected a finite number, found nan"},
+        {[&] { t.PositiveFloat("mass"); },
+         f + ":2: key 'mass': expected a finite number, found inf"},
+        {[&] { t.NonNegativeFloat("scale"); }, f + ":3: key 'scale': expected a finite number"},
+        {[&] { t.Float("radius", 1.0f); }, f + ":4: key 'radius': expected a finite number"},
+        {[&] { t.Float("length"); }, f + ":5: key 'length': expected a finite number, found 1e+39"},
+        {[&] { t.Vec2("size"); }, f + ":6: key 'size': element 1 is not a finite number (nan)"},
+        {[&] { t.Vec3("offset"); }, f + ":7: key 'offset': element 1 is not a finite number (inf)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << "no error for " << c.expected;
+        } catch (const DataError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.expected)) << e.what();
+        }
+    }
+}
+
 TEST(DataFile, SyntaxErrorsAndMissingFilesAreDataErrors) {
     test::TempDir dir;
     const auto file = Write(dir, "[Zombie]\nspeed = = 3\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Animator.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Log.h"
 
 namespace quarrow {
@@ -126,6 +127,19 @@ TEST(Engine, TemplateAwakesAfterTheWholeObjectIsBuilt) {
     EXPECT_TRUE(log.Contains("No template named \"nothing\""));
 }
 
+// A second builder of one name would silently shadow the first: it is refused, loudly.
+TEST(Engine, ASecondTemplateOfOneNameIsRefusedAndTheFirstStays) {
+    Engine e;
+    e.RegisterTemplate("pool", [](GameObject& o) { o.tag = "First"; });
+    LogCapture log;
+    EXPECT_THROW(e.RegisterTemplate("pool", [](GameObject& o) { o.tag = "Second"; }),
+                 std::logic_error);
+    EXPECT_TRUE(log.Contains("Template \"pool\" is registered twice"));
+    GameObject* o = e.Instantiate("pool");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag, "First");
+}
+
 TEST(Engine, SceneLoadKeepsOnlySurvivorsAndTheirChildren) {
     Engine e;
     int builds = 0;
@@ -208,8 +222,8 @@ TEST(Transform, YawMatchesForwardDirection) {
         float yaw;
         glm::vec3 forward;
     };
-    for (const Case& c : {Case{0, {0, 0, 1}}, Case{90, {1, 0, 0}}, Case{180, {0, 0, -1}},
-                          Case{270, {-1, 0, 0}}}) {
+    for (const Case& c :
+         {Case{0, {0, 0, 1}}, Case{90, {1, 0, 0}}, Case{180, {0, 0, -1}}, Case{270, {-1, 0, 0}}}) {
         Engine e;
         GameObject& o = e.CreateObject("o");
         o.transform().SetYaw(c.yaw);
@@ -232,6 +246,78 @@ TEST(Engine, HooksRunInTheirPhases) {
                                                "receive", "send"}));
     EXPECT_EQ(e.time().frameCount, 2);
     EXPECT_NEAR(e.time().time, 2.0 / 60.0, 1e-6);
+}
+
+// The rule for holding another object's component: through a ComponentRef, which reads as empty
+// from the moment that object is destroyed - in the same tick, in a holder's own OnDestroy, after
+// a scene load - and never reaches freed memory (the sanitizers watch these tests).
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual int Greet() const = 0;
+};
+struct Friendly : Component, Greeter {
+    int Greet() const override { return 7; }
+};
+struct Holder : Component {
+    ComponentRef<Friendly> other;
+    Friendly* seenInTick = nullptr;
+    bool* sawItOnDestroy = nullptr;  // where OnDestroy tells whether other still read as alive
+    void Update() override { seenInTick = other; }
+    void OnDestroy() override {
+        if (sawItOnDestroy) *sawItOnDestroy = other != nullptr;
+    }
+};
+
+TEST(ComponentRef, ReadsEmptyOnceItsObjectIsDestroyed) {
+    Engine e;
+    GameObject& parent = e.CreateObject("parent");
+    GameObject& child = e.CreateObject("child");
+    child.SetParent(&parent);
+    Friendly& friendly = child.AddComponent<Friendly>();
+    const ComponentRef<Friendly> ref = &friendly;
+    const ComponentRef<Greeter> greeter = &friendly;  // an interface a component implements
+    EXPECT_EQ(ref.get(), &friendly);
+    EXPECT_EQ(greeter->Greet(), 7);
+    EXPECT_EQ(ComponentRef<Friendly>().get(), nullptr);
+    EXPECT_EQ(ComponentRef<Friendly>(nullptr).get(), nullptr);
+
+    Holder& holder = e.CreateObject("holder").AddComponent<Holder>();
+    holder.other = &friendly;
+    e.Step();
+    EXPECT_EQ(holder.seenInTick, &friendly);
+    // Destroyed in a tick (through its parent): empty at once, though it goes only at the end.
+    e.AddHook(Phase::Input, [&, once = true]() mutable {
+        if (std::exchange(once, false)) e.Destroy(parent);
+    });
+    e.Step();
+    EXPECT_EQ(holder.seenInTick, nullptr);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(greeter.get(), nullptr);
+    EXPECT_FALSE(ref);
+}
+
+TEST(ComponentRef, AHolderGoingInTheSameBatchOrSurvivingASceneLoadSeesItEmpty) {
+    Engine e;
+    e.RegisterScene(0, "Menu", [](Engine&) {});
+    e.RegisterScene(1, "GameScene", [](Engine& en) {
+        Friendly& f = en.CreateObject("friendly").AddComponent<Friendly>();
+        en.CreateObject("holder").AddComponent<Holder>().other = &f;
+    });
+    GameObject& keeper = e.CreateObject("keeper");
+    keeper.survivesSceneLoads = true;
+    Holder& survivor = keeper.AddComponent<Holder>();
+    e.LoadScene(1);
+    Holder& holder = *e.FindByName("holder")->GetComponent<Holder>();
+    bool holderSawIt = true;
+    holder.sawItOnDestroy = &holderSawIt;
+    survivor.other = holder.other;
+    e.Step();
+    EXPECT_NE(survivor.seenInTick, nullptr);
+    e.LoadScene(0);
+    EXPECT_FALSE(holderSawIt) << "the holder and the component it holds went in one batch";
+    EXPECT_EQ(survivor.other.get(), nullptr);
+    e.Step();
+    EXPECT_EQ(survivor.seenInTick, nullptr);
 }
 
 }  // namespace

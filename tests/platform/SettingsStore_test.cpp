@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,80 @@ TEST(SqliteSettingsStore, ACorruptFileIsKeptAsideAndAFreshStoreStarts) {
         }
     }
     EXPECT_EQ(aside, 1);
+}
+
+// The files kept aside as settings.db.corrupt-<time> in the folder.
+std::vector<std::filesystem::path> SetAside(const test::TempDir& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("settings.db.corrupt-"))
+            out.push_back(entry.path());
+    return out;
+}
+
+// A raw connection to the file, as another program would hold it.
+struct OtherProgram {
+    explicit OtherProgram(const std::filesystem::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    void Run(const char* sql) const {
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db);
+    }
+    sqlite3* db = nullptr;
+};
+
+// A healthy database whose "settings" table is another program's: every read and write would
+// fail (and used to crash the statistics set-up), so it is kept aside like a damaged file.
+TEST(SqliteSettingsStore, AnotherProgramsSettingsTableIsKeptAsideAndAFreshStoreStarts) {
+    for (const char* schema : {
+             "CREATE TABLE settings (name TEXT, data BLOB)",
+             "CREATE TABLE settings (key TEXT, kind INTEGER, value)",  // no primary key
+             "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT)",
+             "CREATE TABLE settings (id INTEGER PRIMARY KEY, key TEXT, kind INTEGER, value)",
+         }) {
+        test::TempDir dir;
+        const auto file = dir / "settings.db";
+        OtherProgram(file).Run(schema);
+        LogCapture log;
+        auto s = SqliteSettingsStore::Open(file);
+        ASSERT_TRUE(s) << schema;
+        EXPECT_TRUE(log.ContainsSubstring("could not be read")) << schema;
+        s->SetInt("totalKills", 3);
+        s->SetString("username", "Ann");
+        EXPECT_EQ(s->GetInt("totalKills"), 3) << schema;
+        EXPECT_EQ(s->GetString("username"), "Ann") << schema;
+        EXPECT_EQ(SetAside(dir).size(), 1u) << schema;
+    }
+}
+
+// A file that another program holds locked is not damaged: it is left as it is, with its name,
+// statistics and leaderboard identity, and this run goes on without writing to it.
+TEST(SqliteSettingsStore, AFileLockedByAnotherProgramIsLeftAsItIs) {
+    test::TempDir dir;
+    const auto file = dir / "settings.db";
+    {
+        auto s = SqliteSettingsStore::Open(file);
+        s->SetString("username", "Ann");
+        s->SetInt("totalKills", 41);
+    }
+    {
+        OtherProgram holder(file);
+        holder.Run("PRAGMA locking_mode = EXCLUSIVE");
+        holder.Run("BEGIN EXCLUSIVE");
+        holder.Run("UPDATE settings SET value = value WHERE key = 'totalKills'");
+        LogCapture log;
+        EXPECT_EQ(SqliteSettingsStore::Open(file), nullptr);
+        EXPECT_TRUE(log.ContainsSubstring("is in use by another program"));
+        EXPECT_FALSE(log.ContainsSubstring("could not be read"));
+        EXPECT_TRUE(SetAside(dir).empty());
+        holder.Run("COMMIT");
+    }
+    auto s = SqliteSettingsStore::Open(file);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetString("username"), "Ann");
+    EXPECT_EQ(s->GetInt("totalKills"), 41);
 }
 
 TEST(SqliteSettingsStore, AnUnusablePathFallsBackWithAWarning) {

@@ -2,7 +2,7 @@
 // runs the same components on its copies.
 #include <gtest/gtest.h>
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "platform/core/Animator.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/PlayerCharacter.h"
@@ -109,6 +109,12 @@ TEST_F(TwoPeers, OnlyTheOwnersMovesHitsAndKillsCount) {
     bob->GetComponent<PlayerHealth>()->TakeDamage(30.0f, "enemy");
     Step(10);
     EXPECT_EQ(host.StateOf(*bobOnHost).PlayerHealth(), 70.0f);
+
+    // The host's copy predicts a kill; bob's own peer decides, and the copy leaves its grace.
+    EXPECT_TRUE(bobOnHost->GetComponent<PlayerHealth>()->TakeDamage(1000.0f, "friend"));
+    Step(10);
+    EXPECT_EQ(host.StateOf(*bobOnHost).PlayerHealth(), 70.0f);
+    EXPECT_TRUE(bobOnHost->GetComponent<PlayerHealth>()->canTakeDamage);
 
     // A kill simulated on the host for bob's copy is booked by bob's peer only.
     bobOnHost->GetComponent<PlayerScore>()->ChangeScore(10, "Pistol", 5);

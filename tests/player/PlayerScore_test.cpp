@@ -32,7 +32,7 @@ TEST(PlayerScore, AKillIsBookedTimesTheDifficultyWithItsStatistics) {
     };
     for (const Case& c : {Case{0, 10, false}, Case{1, 20, false}, Case{2, 30, false},
                           Case{3, 40, false}, Case{7, 10, true}, Case{-1, 10, true}}) {
-        Booked b({.difficulty = c.difficulty, .costume = 9});  // Ninja
+        Booked b({.difficulty = Difficulty(c.difficulty), .costume = 9});  // Ninja
         LogCapture log;
         b.score->ChangeScore(10, "Pistol", 5);
         EXPECT_EQ(b.State().Score(), c.score) << c.difficulty;
@@ -63,7 +63,7 @@ TEST(PlayerScore, PayingNeedsTheWholeAmount) {
 }
 
 TEST(PlayerScore, GameOverTurnsMoneyIntoScoreAndRecordsOnlyNewBests) {
-    for (int stored : {235, 234}) {
+    for (int stored : {1235, 1234}) {
         Booked b({});
         std::vector<std::string> achievements;
         PlayerHooks::Of(*b.world.engine).addAchievement = [&](const std::string& line) {
@@ -73,19 +73,19 @@ TEST(PlayerScore, GameOverTurnsMoneyIntoScoreAndRecordsOnlyNewBests) {
         s.SetInt("highestScore", stored);
         s.SetInt("highestKills", 3);
         s.SetInt("totalScore", 1000);
-        b.State().SetScore(200);
+        b.State().SetScore(1200);
         b.State().SetMoney(35);
         b.State().SetNumKills(4);
         b.score->OnGameOver();
-        EXPECT_EQ(b.State().Score(), 235);
+        EXPECT_EQ(b.State().Score(), 1235);
         EXPECT_EQ(b.State().Money(), 0);
-        EXPECT_EQ(s.GetInt("highestScore"), 235);
-        EXPECT_EQ(achievements.size(), stored == 235 ? 0u : 1u);
-        if (stored == 234) {
-            EXPECT_EQ(achievements[0], "New highscore: 235");
+        EXPECT_EQ(s.GetInt("highestScore"), 1235);
+        EXPECT_EQ(achievements.size(), stored == 1235 ? 0u : 1u);
+        if (stored == 1234) {
+            EXPECT_EQ(achievements[0], "New highscore: 1,235");  // grouped, as every shown number
         }
         EXPECT_EQ(s.GetInt("highestKills"), 4);
-        EXPECT_EQ(s.GetInt("totalScore"), 1235);
+        EXPECT_EQ(s.GetInt("totalScore"), 2235);
     }
 }
 

@@ -42,14 +42,16 @@ TEST(PlayerSliders, BarsFollowHealthShieldAndDeathWithTheNameOnTop) {
 }
 
 TEST(PlayerRef, TheLightsAreOnAtNightOnly) {
-    for (int time : {0, 1}) {
+    for (TimeOfDay time : {TimeOfDay::Day, TimeOfDay::Night}) {
+        const bool night = time == TimeOfDay::Night;
         test::PlayerWorld world({.time = time});
         world.StartSinglePlayer();
         GameObject& p = world.SpawnPlayer();
-        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), time == 1);
-        EXPECT_EQ(p.FindChild("OverheadLight")->activeSelf(), time == 1);
-        world.manager->lighting->SetLighting(1 - time);  // set late: the players follow
-        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), time == 0);
+        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), night);
+        EXPECT_EQ(p.FindChild("OverheadLight")->activeSelf(), night);
+        // Set late: the players follow.
+        world.manager->lighting->SetLighting(night ? TimeOfDay::Day : TimeOfDay::Night);
+        EXPECT_EQ(p.FindChild("Flashlight")->activeSelf(), !night);
     }
 }
 

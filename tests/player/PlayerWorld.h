@@ -32,8 +32,8 @@ public:
 };
 
 struct WorldOptions {
-    int difficulty = 1;
-    int time = 0;  // 0 day, 1 night
+    Difficulty difficulty = Difficulty::Normal;
+    TimeOfDay time = TimeOfDay::Day;
     std::string username = "ann";
     int costume = 0;
     // Load the game scene at once (else the host loads it through the session).

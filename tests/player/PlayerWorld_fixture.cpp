@@ -1,6 +1,6 @@
 #include "player/PlayerWorld.h"
 
-#include "frontend/AudioManager.h"
+#include "audio/AudioManager.h"
 #include "match/Lighting.h"
 #include "netmodel/GameNetModel.h"
 #include "netmodel/PrefabCatalog.h"
@@ -55,6 +55,8 @@ PlayerWorld::PlayerWorld(WorldOptions opt) : engine(std::make_unique<Engine>()),
     e.Provide<AudioOutput>(std::move(recorder));
     e.settings().SetString("username", opt.username);
     RegisterPlayerTemplate(e);
+    // The game's blood pool is the enemies' template; a stand-in marks where one was left.
+    e.RegisterTemplate("BloodPool", [](GameObject& o) { o.tag = "BloodPool"; });
     e.RegisterTemplate("TestSpawner", [](GameObject& o) { o.AddComponent<TestSpawner>(); });
     e.RegisterScene(0, "Menu", [](Engine&) {});
     e.RegisterScene(1, "GameScene", [opt](Engine& en) { BuildScene(en, opt); });

@@ -6,12 +6,12 @@
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
 #include "match/Lighting.h"
-#include "platform/model/Light.h"
-#include "platform/model/SceneLighting.h"
 #include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/model/Light.h"
+#include "platform/model/SceneLighting.h"
 #include "platform/settings/SettingsStore.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
@@ -117,21 +117,25 @@ TEST_F(MatchManagerTest, TheHostPlacesOneItemPerTile) {
 namespace quarrow {
 namespace {
 
-bool On(ObjectRef& light) { return light->GetComponent<Light>()->isOn(); }
+bool On(ObjectRef& light) {
+    return light->GetComponent<Light>()->isOn();
+}
 
 TEST_F(MatchManagerTest, DayAndNightSwitchTheLightsAndAnUnknownTimeLeavesBothOff) {
     engine.Step(2);
     Lighting& l = *manager->lighting;
-    l.SetLighting(Lighting::kNight);
-    l.SetLighting(Lighting::kNight);
+    l.SetLighting(TimeOfDay::Night);
+    l.SetLighting(TimeOfDay::Night);
     EXPECT_TRUE(On(l.nightLight));
     EXPECT_FALSE(On(l.dayLight));
     EXPECT_EQ(SceneLighting::Of(engine).ambientColour, l.ambientNightColor);
-    l.SetLighting(Lighting::kDay);
+    l.SetLighting(TimeOfDay::Day);
     EXPECT_TRUE(On(l.dayLight));
     EXPECT_FALSE(On(l.nightLight));
     LogCapture log;
-    l.SetLighting(2);
+    SetLightingLate unknown;
+    unknown.Lighting = 2;
+    l.OnEvent(unknown);
     EXPECT_FALSE(On(l.dayLight));
     EXPECT_FALSE(On(l.nightLight));
     EXPECT_TRUE(log.Contains("unknown time of day (for lighting)"));

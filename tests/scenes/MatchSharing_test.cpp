@@ -76,8 +76,7 @@ TEST_F(MatchSharing, TwoPlayersTheClientBuildsTheHostsLevelAndTheFlagClears) {
     EXPECT_EQ(client.Maker()->map.rows(), host.Maker()->map.rows());
     EXPECT_EQ(LevelMaker::MakeSyncableLevel(client.Maker()->map, 100, 100),
               LevelMaker::MakeSyncableLevel(host.Maker()->map, 100, 100));
-    EXPECT_EQ(client.Maker()->currentLevelObjects.size(),
-              host.Maker()->currentLevelObjects.size());
+    EXPECT_EQ(client.Maker()->currentLevelObjects.size(), host.Maker()->currentLevelObjects.size());
     EXPECT_FALSE(HostData().LevelIsReady());
     EXPECT_EQ(HostData().PlayersLoaded(), 1);
 }
@@ -124,6 +123,23 @@ TEST_F(MatchSharing, ASpectatorLearnsTheMapAndBuildsItAtTheNextLevelChange) {
     EXPECT_EQ(LevelMaker::MakeSyncableLevel(late.Maker()->map, 100, 100),
               LevelMaker::MakeSyncableLevel(Host().Maker()->map, 100, 100));
     EXPECT_FALSE(guest.Maker()->currentLevelObjects.empty());
+}
+
+// The host's answer names the spectator as the wire carries names; the spectator compares it in
+// the same form, however long its name or whatever its letters.
+TEST_F(MatchSharing, ASpectatorWithALongNameBeyondAsciiLearnsTheMap) {
+    AddPeer("Host", 1);
+    IntersceneGlobal::Find(Host().engine)->map = 4;
+    Host().net->LoadScene("GameScene");
+    Step(200);
+    Peer& late = AddPeer("L\u00e5te " + std::string(200, 'x'), 0);
+    Step(200);
+    InGameManager* m = late.Manager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isSpectator);
+    EXPECT_EQ(m->mapInt, 4);
+    ASSERT_EQ(late.Maker()->premadeLevels.size(), 13u);
+    EXPECT_TRUE(late.Maker()->premadeLevels[4]->activeSelf());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "match/IntersceneGlobal.h"
 #include "match/LevelMaker.h"
 #include "match/Lighting.h"
+#include "netmodel/PlayerName.h"
+#include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -34,12 +36,13 @@ protected:
 
 TEST_F(QuickPlayTest, TheRandomMapIsGeneratedSharedAndBuiltThenPlayBegins) {
     LogCapture log;
-    ASSERT_TRUE(StartQuickPlay(engine, {.map = 0, .difficulty = 2, .night = true}));
+    ASSERT_TRUE(StartQuickPlay(
+        engine, {.map = 0, .difficulty = Difficulty::Hard, .time = TimeOfDay::Night}));
     engine.Step(2);
     InGameManager& m = Manager();
     EXPECT_FALSE(m.isSpectator);
     EXPECT_EQ(m.mapInt, 0);
-    EXPECT_EQ(m.lighting->time, Lighting::kNight);
+    EXPECT_EQ(m.lighting->time, TimeOfDay::Night);
     ASSERT_NE(m.globalDataScript, nullptr);
     EXPECT_TRUE(m.globalDataScript->LevelIsReady());  // alone: nobody else to wait for
     EXPECT_FALSE(m.levelMaker->currentLevelObjects.empty());
@@ -60,10 +63,37 @@ TEST_F(QuickPlayTest, AFixedMapIsShownAndNothingIsGenerated) {
     EXPECT_FALSE(m.globalDataScript->LevelIsReady());
 }
 
+// Quick play needs a name for its run, but stores none: a first start still asks for one, and no
+// install registers on the leaderboard as "Player".
+TEST_F(QuickPlayTest, WithoutAStoredNameTheRunPlaysAsPlayerAndStoresNoName) {
+    LogCapture log;
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 3}));
+    engine.Step(5);
+    EXPECT_FALSE(engine.settings().HasKey("username"));
+    ASSERT_EQ(Manager().players.size(), 1u);
+    EXPECT_EQ(InGameManager::StateOf(Manager().players[0].get())->username(), "Player");
+    EXPECT_EQ(Manager().players[0]->name, "Player: Player");
+    EXPECT_FALSE(log.ContainsSubstring("chose no costume"));
+}
+
+// The costume table is keyed by the name in the form the player's state carries.
+TEST_F(QuickPlayTest, ALongNameBeyondAsciiWearsTheChosenCostume) {
+    engine.settings().SetString("username", "Zo\u00eb " + std::string(200, 'x'));
+    engine.settings().SetInt("playerCostume", 3);
+    LogCapture log;
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 3}));
+    engine.Step(5);
+    ASSERT_EQ(Manager().players.size(), 1u);
+    PlayerState* me = InGameManager::StateOf(Manager().players[0].get());
+    EXPECT_EQ(me->username(), "Zo? " + std::string(kMaxPlayerNameLength - 4, 'x'));
+    EXPECT_EQ(me->PlayerCostume(), 3);
+    EXPECT_FALSE(log.ContainsSubstring("chose no costume"));
+}
+
 TEST_F(QuickPlayTest, OutOfRangeOptionsAreRefused) {
     LogCapture log;
     EXPECT_FALSE(StartQuickPlay(engine, {.map = 13}));
-    EXPECT_FALSE(StartQuickPlay(engine, {.difficulty = 4}));
+    EXPECT_FALSE(StartQuickPlay(engine, {.difficulty = Difficulty(4)}));
     EXPECT_TRUE(log.ContainsSubstring("--map must be"));
 }
 
@@ -75,7 +105,7 @@ namespace {
 
 // Zombies come out of the spawners, find the idle player and the game ends.
 TEST_F(QuickPlayTest, AnIdlePlayerIsHuntedDownAndTheGameEnds) {
-    ASSERT_TRUE(StartQuickPlay(engine, {.map = 5, .difficulty = 3}));
+    ASSERT_TRUE(StartQuickPlay(engine, {.map = 5, .difficulty = Difficulty::Nightmare}));
     engine.Step(10);
     InGameManager& m = Manager();
     ASSERT_EQ(m.players.size(), 1u);
@@ -109,9 +139,28 @@ TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     ASSERT_EQ(engine.activeSceneName(), "GameScene");
     InGameManager& m = Manager();
     EXPECT_EQ(m.mapInt, 3);  // the last lobby settings
-    EXPECT_EQ(IntersceneGlobal::Find(engine)->difficulty, 2);
+    EXPECT_EQ(IntersceneGlobal::Find(engine)->difficulty, Difficulty::Hard);
     engine.Step(int(m.startGameDelay * 60) + 2);
     EXPECT_TRUE(m.beganGame);
+}
+
+TEST_F(QuickPlayTest, StoredChoicesThatAreNoneAreReportedAndPlayedAsTheDefaults) {
+    engine.settings().SetInt("lastMap", 3);
+    engine.settings().SetInt("lastDifficulty", 7);
+    engine.settings().SetInt("lastTime", -1);
+    engine.LoadScene("Menu");
+    StandInMenu* menu = engine.FindComponent<StandInMenu>();
+    ASSERT_NE(menu, nullptr);
+    LogCapture log;
+    ASSERT_TRUE(menu->playButton.Click());
+    engine.Step(2);
+    ASSERT_EQ(engine.activeSceneName(), "GameScene");
+    EXPECT_TRUE(log.Contains("Stored lastDifficulty 7 is out of range; playing 1"));
+    EXPECT_TRUE(log.Contains("Stored lastTime -1 is out of range; playing 0"));
+    const IntersceneGlobal& lobby = *IntersceneGlobal::Find(engine);
+    EXPECT_EQ(lobby.difficulty, Difficulty::Normal);
+    EXPECT_EQ(lobby.time, TimeOfDay::Day);
+    EXPECT_EQ(lobby.map, 3) << "the choices in range are kept";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -9,7 +10,8 @@
 namespace quarrow {
 
 Engine::Engine()
-    : settings_(std::make_unique<MemorySettingsStore>()), physics_(std::make_unique<Physics>(*this)) {}
+    : settings_(std::make_unique<MemorySettingsStore>()),
+      physics_(std::make_unique<Physics>(*this)) {}
 
 Engine::~Engine() {
     // Objects first (their OnDestroy may still use services), then services in reverse.
@@ -19,8 +21,8 @@ Engine::~Engine() {
             c->routines_.StopAll();
             c->OnDestroy();
         }
+    byId_.clear();  // first: references read in the components' destructors find nothing
     objects_.clear();
-    byId_.clear();
     physics_.reset();
     while (!services_.empty()) services_.pop_back();
 }
@@ -240,10 +242,17 @@ std::vector<GameObject*> Engine::objects() const {
 // ---------------------------------------------------------------- templates and scenes
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder) {
-    templates_[std::move(name)] = std::move(builder);
+    if (templates_.contains(name)) {
+        const std::string why = "Template \"" + name + "\" is registered twice";
+        Log::Error(why);
+        throw std::logic_error(why);
+    }
+    templates_.emplace(std::move(name), std::move(builder));
 }
 
-bool Engine::HasTemplate(std::string_view name) const { return templates_.contains(name); }
+bool Engine::HasTemplate(std::string_view name) const {
+    return templates_.contains(name);
+}
 
 void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
     scenes_[index] = {std::move(name), std::move(builder)};
@@ -296,6 +305,8 @@ void Engine::PerformSceneLoad() {
     for (const auto& fn : callbacks) fn(index);
 }
 
-void Engine::SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+void Engine::SetSettings(std::unique_ptr<SettingsStore> store) {
+    settings_ = std::move(store);
+}
 
 }  // namespace quarrow

@@ -7,9 +7,22 @@
 //   1. Phase::Input hooks           4. physics step, then contact callbacks
 //   2. Phase::NetReceive hooks      5. Update of every active component
 //   3. Start of components created  6. routines resume; Phase::LateUpdate hooks
-//      in earlier ticks             7. deferred destruction (OnDestroy), then a requested scene load
+//      in earlier ticks             7. deferred destruction (OnDestroy), then a requested scene
+//      load
 //                                   8. Phase::NetSend hooks; time advances
 // Rendering is not part of the tick; it happens after each tick in a window.
+//
+// Holding other components. An object and its components go together, at the end of the tick
+// Destroy was called in (a parent takes its children in the same batch); a component is never
+// removed from a live object. So a raw pointer to a component is allowed only where the pointee
+// cannot go first:
+//   - a component on the holder's own object (it lives exactly as long as the holder);
+//   - a component on an ancestor of the holder's object, or elsewhere in the one hierarchy a
+//     template built, when nothing destroys a part of that hierarchy on its own;
+//   - an engine service (Provide/Get): it outlives every object.
+// Any other component - on another object, an entity, a level object, something that survives
+// or is made by a scene load - is held as a ComponentRef<T> (platform/core/ComponentRef.h) or an
+// ObjectRef, which read as null once their object is destroyed, and is checked at every use.
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +80,8 @@ public:
     std::size_t objectCount() const { return objects_.size(); }
 
     // --- templates
+    // One builder per name: a second one of a name is a programmer error (the first would
+    // silently win), logged and thrown as std::logic_error; the first stays.
     void RegisterTemplate(std::string name, TemplateBuilder builder);
     bool HasTemplate(std::string_view name) const;
 

@@ -14,9 +14,9 @@ namespace quarrow {
 class Routine {
 public:
     struct promise_type {
-        float waitSeconds = -1.0f;     // set by co_await Wait: seconds still to wait
-        int waitTicks = 0;             // set by co_await NextTick / WaitTicks
-        std::function<bool()> until;   // set by co_await WaitUntil
+        float waitSeconds = -1.0f;                  // set by co_await Wait: seconds still to wait
+        int waitTicks = 0;                          // set by co_await NextTick / WaitTicks
+        std::function<bool()> until;                // set by co_await WaitUntil
         std::coroutine_handle<promise_type> child;  // an awaited sub-routine
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -58,6 +58,9 @@ private:
 };
 
 struct Wait {
+    // A constructor, not an aggregate: co_await Wait(x) then needs no parenthesised aggregate
+    // initialisation, which not every compiler has.
+    explicit Wait(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }
@@ -70,7 +73,9 @@ struct WaitTicks {
     void await_suspend(Routine::Handle h) const noexcept { h.promise().waitTicks = ticks; }
     void await_resume() const noexcept {}
 };
-inline WaitTicks NextTick() { return WaitTicks{1}; }
+inline WaitTicks NextTick() {
+    return WaitTicks{1};
+}
 
 struct WaitUntil {
     std::function<bool()> condition;

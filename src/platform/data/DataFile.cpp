@@ -65,9 +65,14 @@ const toml::value& DataTable::At(std::string_view key) const {
 
 float DataTable::Float(std::string_view key) const {
     const toml::value& v = At(key);
-    if (v.is_floating()) return float(v.as_floating());
     if (v.is_integer()) return float(v.as_integer());
-    Fail(key, fmt::format("expected a number, found {}", KindName(v.type())));
+    if (!v.is_floating()) Fail(key, fmt::format("expected a number, found {}", KindName(v.type())));
+    // TOML has nan and inf; no speed, size or time of the game is one, and past the float range
+    // a value becomes inf too.
+    const float f = float(v.as_floating());
+    if (!std::isfinite(f))
+        Fail(key, fmt::format("expected a finite number, found {}", v.as_floating()));
+    return f;
 }
 float DataTable::Float(std::string_view key, float fallback) const {
     return Has(key) ? Float(key) : fallback;
@@ -110,12 +115,16 @@ std::vector<float> DataTable::Floats(std::string_view key) const {
         Fail(key, fmt::format("expected an array of numbers, found {}", KindName(v.type())));
     std::vector<float> out;
     for (const toml::value& e : v.as_array()) {
-        if (e.is_floating())
-            out.push_back(float(e.as_floating()));
-        else if (e.is_integer())
+        if (e.is_integer()) {
             out.push_back(float(e.as_integer()));
-        else
-            Fail(key, fmt::format("element {} is not a number", out.size()));
+            continue;
+        }
+        if (!e.is_floating()) Fail(key, fmt::format("element {} is not a number", out.size()));
+        const float f = float(e.as_floating());
+        if (!std::isfinite(f))
+            Fail(key, fmt::format("element {} is not a finite number ({})", out.size(),
+                                  e.as_floating()));
+        out.push_back(f);
     }
     return out;
 }

@@ -24,7 +24,7 @@ public:
         : file_(std::move(file)), value_(value), path_(std::move(path)) {}
 
     bool Has(std::string_view key) const;
-    float Float(std::string_view key) const;  // ints are accepted too
+    float Float(std::string_view key) const;  // ints are accepted too; nan and inf are not
     float Float(std::string_view key, float fallback) const;
     int Int(std::string_view key) const;
     int Int(std::string_view key, int fallback) const;
@@ -32,7 +32,7 @@ public:
     bool Bool(std::string_view key, bool fallback) const;
     std::string String(std::string_view key) const;
     std::string String(std::string_view key, std::string_view fallback) const;
-    std::vector<float> Floats(std::string_view key) const;
+    std::vector<float> Floats(std::string_view key) const;  // finite, as Float
     // Checked readers shared by every data file.
     float PositiveFloat(std::string_view key) const;     // > 0
     float NonNegativeFloat(std::string_view key) const;  // >= 0

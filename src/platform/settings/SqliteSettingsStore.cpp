@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -24,42 +26,92 @@ std::string Timestamp() {
     return buf;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& why) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
-    why = err ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    return false;
+// How long a store that another program is writing is waited for before giving up.
+constexpr int kBusyWaitMs = 2000;
+
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-// "ok" from quick_check and a usable table.
-bool Healthy(sqlite3* db, std::string& why) {
+int Exec(sqlite3* db, const char* sql, std::string& why) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) why = err ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+    return rc;
+}
+
+// SQLITE_OK when quick_check answers "ok"; SQLITE_CORRUPT with its first finding otherwise.
+int QuickCheck(sqlite3* db, std::string& why) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        why = text ? text : "no answer";
+        rc = why == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    } else {
         why = sqlite3_errmsg(db);
-        return false;
     }
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    if (!ok) why = sqlite3_errmsg(db);
     sqlite3_finalize(st);
-    return ok && Exec(db, kSchema, why);
+    return rc;
+}
+
+// The table as this store makes it: "key" (the primary key), "kind", "value". Another program's
+// "settings" table would fail every read and write of the game.
+int CheckShape(sqlite3* db, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &st,
+                                nullptr);
+    std::vector<std::pair<std::string, int>> columns;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        columns.emplace_back(name ? name : "", sqlite3_column_int(st, 1));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return rc;
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"key", 1}, {"kind", 0}, {"value", 0}};
+    if (columns == expected) return SQLITE_OK;
+    why = "its settings table is not this game's (other columns)";
+    return SQLITE_CORRUPT;
+}
+
+// Keeps a file that cannot be used beside it, under a name no earlier one has.
+std::string SetAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::string aside = file.string() + ".corrupt-" + Timestamp();
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = file.string() + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    for (const char* extra : {"-wal", "-shm"})
+        std::filesystem::rename(file.string() + extra, aside + extra, ec);
+    return aside;
 }
 }  // namespace
 
-sqlite3* SqliteSettingsStore::TryOpen(const std::filesystem::path& file, std::string& why) {
+sqlite3* SqliteSettingsStore::TryOpen(const std::filesystem::path& file, std::string& why,
+                                      bool& busy) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : "out of memory";
+        busy = IsBusy(rc);
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     // WAL with NORMAL sync: a committed write survives the process being killed.
-    if (!Exec(db, "PRAGMA journal_mode=WAL", why) || !Exec(db, "PRAGMA synchronous=NORMAL", why) ||
-        !Healthy(db, why)) {
+    rc = Exec(db, "PRAGMA journal_mode=WAL", why);
+    if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA synchronous=NORMAL", why);
+    if (rc == SQLITE_OK) rc = QuickCheck(db, why);
+    if (rc == SQLITE_OK) rc = Exec(db, kSchema, why);
+    if (rc == SQLITE_OK) rc = CheckShape(db, why);
+    if (rc != SQLITE_OK) {
+        busy = IsBusy(rc);
         sqlite3_close(db);
         return nullptr;
     }
@@ -70,16 +122,22 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::filesy
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string why;
-    sqlite3* db = TryOpen(file, why);
+    bool busy = false;
+    sqlite3* db = TryOpen(file, why, busy);
+    if (!db && busy) {
+        // Another program holds the file: it is not damaged, and setting it aside would lose the
+        // name, statistics and leaderboard identity in it. This run keeps its settings in memory.
+        Log::Warningf(
+            "Settings file {} is in use by another program ({}); this run will not keep "
+            "its settings",
+            file.string(), why);
+        return nullptr;
+    }
     if (!db && std::filesystem::exists(file, ec)) {
-        const auto aside = file.string() + ".corrupt-" + Timestamp();
-        std::filesystem::rename(file, aside, ec);
-        for (const char* extra : {"-wal", "-shm"}) {
-            std::filesystem::rename(file.string() + extra, aside + extra, ec);
-        }
+        const std::string aside = SetAside(file);
         Log::Warningf("Settings file {} could not be read ({}); kept it as {} and started fresh",
                       file.string(), why, aside);
-        db = TryOpen(file, why);
+        db = TryOpen(file, why, busy);
     }
     if (!db) {
         Log::Warningf("Settings cannot be stored at {} ({}); they will not be kept", file.string(),
@@ -182,7 +240,8 @@ void SqliteSettingsStore::DeleteKey(std::string_view key) {
 
 void SqliteSettingsStore::DeleteAll() {
     std::string why;
-    if (!Exec(db_, "DELETE FROM settings", why)) Log::Errorf("Settings store clear failed: {}", why);
+    if (Exec(db_, "DELETE FROM settings", why) != SQLITE_OK)
+        Log::Errorf("Settings store clear failed: {}", why);
 }
 
 std::filesystem::path ResolveProfileDir(const std::string& fromCommandLine) {

@@ -13,10 +13,11 @@ namespace quarrow {
 
 class SqliteSettingsStore : public SettingsStore {
 public:
-    // Opens (or creates) the store file. A file that is not a healthy store is moved aside as
-    // "<name>.corrupt-<timestamp>", a warning is logged, and a fresh store is created. Returns
-    // null only when no store can be created at that path at all (the caller falls back to
-    // memory).
+    // Opens (or creates) the store file. A file that is not a healthy store (damaged, not a
+    // database, or another program's settings table) is moved aside as
+    // "<name>.corrupt-<timestamp>", a warning is logged, and a fresh store is created. A file
+    // another program holds locked past a short wait is left as it is, with a warning. Returns
+    // null when there is no usable store at that path (the caller falls back to memory).
     static std::unique_ptr<SqliteSettingsStore> Open(const std::filesystem::path& file);
     ~SqliteSettingsStore() override;
 
@@ -35,7 +36,8 @@ public:
 private:
     enum Kind { kInt = 0, kFloat = 1, kText = 2 };
     SqliteSettingsStore(sqlite3* db, std::filesystem::path file);
-    static sqlite3* TryOpen(const std::filesystem::path& file, std::string& why);
+    // The open store, or null with why and whether the file was only busy (locked elsewhere).
+    static sqlite3* TryOpen(const std::filesystem::path& file, std::string& why, bool& busy);
     sqlite3_stmt* Prepare(const char* sql) const;
     void Write(std::string_view key, int kind, sqlite3_stmt* bound);
     // The statement for key stepped to its row, or null when the key is missing or of another kind.

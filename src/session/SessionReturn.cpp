@@ -1,0 +1,27 @@
+#include "session/SessionReturn.h"
+
+#include "match/IntersceneGlobal.h"
+#include "net/NetSession.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "player/GameManager.h"
+#include "session/SessionNotice.h"
+
+namespace quarrow {
+
+void SessionReturn::OnDisconnected(const Connection& connection, const std::string& reason) {
+    if (connection.peer != kHostPeer) return;  // on the host: a client left, the game goes on
+    const std::string text = HostLeftText(reason);
+    Log::Infof("Back to the menu: {}", text);
+    Engine& e = engine();
+    SessionNotice::Of(e).Post(text);
+    if (GameManager* manager = e.FindComponent<GameManager>(true)) {
+        manager->LoadMenu();
+        return;
+    }
+    if (IntersceneGlobal* lobby = IntersceneGlobal::Find(e)) e.Destroy(lobby->gameObject());
+    e.LoadScene(0);
+    if (NetSession* net = e.Get<NetSession>()) net->Shutdown();
+}
+
+}  // namespace quarrow

@@ -1,0 +1,22 @@
+#pragma once
+// The session menu's part of the two scenes, from data/session.toml.
+#include <string>
+#include <vector>
+
+namespace quarrow {
+
+class Engine;
+class GameObject;
+
+// Registers the lobby panel ("LobbyPanel", with its LevelRequirements) and the lobby entity
+// ("LobbyState", with LobbyCallbacks). maps: the map names, index = map index ("Random" first).
+// A bad data file throws DataError.
+void RegisterSessionTemplates(Engine& engine, std::vector<std::string> maps);
+
+// Menu scene: the "SessionMenu" object, with the session menu and the costume catalogue.
+GameObject& BuildSessionMenu(Engine& engine);
+
+// Game scene: what takes a client back to the menu when its host leaves.
+void BuildSessionReturn(Engine& engine);
+
+}  // namespace quarrow

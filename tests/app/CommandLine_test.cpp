@@ -1,0 +1,68 @@
+// The game's command line: what it refuses, with which exit code and message, before any game
+// is played.
+#include <gtest/gtest.h>
+
+#include "bot/ReplayFile.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+
+namespace quarrow {
+namespace {
+
+test::ProgramRun Quarrow(const test::TempDir& profile, std::vector<std::string> args) {
+    args.insert(args.begin(), {QUARROW_GAME_BIN, "--headless", "--mute", "--profile",
+                               (profile / "profile").string()});
+    return test::RunProgram(args);
+}
+
+// The README's codes: 1 for refused arguments, 5 for a refused replay.
+TEST(CommandLine, OutOfRangeTicksAreRefusedLikeEveryOtherNumber) {
+    test::TempDir dir;
+    for (const char* ticks : {"-1", "0", "2147483648", "99999999999999999999", "ten"}) {
+        const auto run = Quarrow(dir, {"--ticks", ticks});
+        EXPECT_EQ(run.exitCode, 1) << ticks << "\n" << run.output;
+        EXPECT_NE(run.output.find("--ticks"), std::string::npos) << ticks << "\n" << run.output;
+    }
+}
+
+TEST(CommandLine, AReplayOfAMapThisGameLacksIsARefusedReplay) {
+    test::TempDir dir;
+    Replay r;
+    r.gameVersion = GameVersion();
+    r.dataFingerprint = DataFingerprint();
+    r.map = 13;
+    r.lengthTicks = 10;
+    std::string why;
+    ASSERT_TRUE(SaveReplay(dir / "far.qrp", r, &why)) << why;
+    const auto run = Quarrow(dir, {"--replay", (dir / "far.qrp").string()});
+    EXPECT_EQ(run.exitCode, 5) << run.output;
+    EXPECT_NE(run.output.find("replay " + (dir / "far.qrp").string()), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("the map 13 is out of range"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("--map"), std::string::npos) << run.output;
+}
+
+// A recording that cannot be written is refused at once, not after the whole game.
+TEST(CommandLine, ARecordingIntoAMissingFolderIsRefusedBeforeTheGame) {
+    test::TempDir dir;
+    const std::string file = (dir / "no" / "such" / "game.qrp").string();
+    const auto run = Quarrow(dir, {"--bot", "--record", file});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the replay " + file), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Seed "), std::string::npos) << "a game was started\n" << run.output;
+
+    const auto folder = Quarrow(dir, {"--ticks", "5", "--record", dir.path().string()});
+    EXPECT_EQ(folder.exitCode, 1) << folder.output;
+    EXPECT_NE(folder.output.find("it is a folder"), std::string::npos) << folder.output;
+
+    // A writable place is checked without leaving anything behind, and the recording follows.
+    const std::string good = (dir / "game.qrp").string();
+    const auto played = Quarrow(dir, {"--ticks", "5", "--record", good});
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    std::string why;
+    EXPECT_TRUE(LoadReplay(good, &why)) << why;
+    EXPECT_FALSE(std::filesystem::exists(good + ".part"));
+}
+
+}  // namespace
+}  // namespace quarrow

@@ -15,21 +15,25 @@ void GiveRoom(ENetHost* host) {
     enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
 }
 
-double ThreadCpuSeconds() {
+}  // namespace
+
+// Read from outside the thread, so it is exact whenever it is asked.
+double CpuSecondsOf(std::thread& thread) {
+    clockid_t clock{};
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0.0;
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
-}  // namespace
+
+namespace {}  // namespace
 
 RelayThread::RelayThread(RelayLimits limits) : relay_(limits, [](LogLevel, const std::string&) {}) {
     relay_.Listen("127.0.0.1:0");
     port_ = relay_.port();
     thread_ = std::thread([this] {
         pthread_setname_np(pthread_self(), "relay");
-        const double start = ThreadCpuSeconds();
         relay_.Serve([&] {
-            cpuSeconds_ = ThreadCpuSeconds() - start;
             forwarded_ = relay_.stats().packetsForwarded;
             return stop_.load();
         });
@@ -53,7 +57,6 @@ EchoThread::EchoThread() {
     thread_ =
         std::thread([this, batch = std::chrono::microseconds(RelayLimits().batchMicroseconds)] {
             pthread_setname_np(pthread_self(), "echo");
-            const double start = ThreadCpuSeconds();
             ENetEvent ev;
             while (!stop_) {
                 const auto begin = std::chrono::steady_clock::now();
@@ -66,7 +69,6 @@ EchoThread::EchoThread() {
                     result = enet_host_service(host_, &ev, 0);
                 }
                 enet_host_flush(host_);
-                cpuSeconds_ = ThreadCpuSeconds() - start;
                 std::this_thread::sleep_until(begin + batch);
             }
         });

@@ -17,20 +17,22 @@
 
 namespace quarrow::bench {
 
+// Processor seconds a running thread has used so far.
+double CpuSecondsOf(std::thread& thread);
+
 // A relay serviced by a thread of its own, on a free loopback port.
 class RelayThread {
 public:
     explicit RelayThread(RelayLimits limits);
     ~RelayThread();
     std::uint16_t port() const { return port_; }
-    double cpuSeconds() const { return cpuSeconds_.load(); }  // of the relay's thread so far
+    double cpuSeconds() { return CpuSecondsOf(thread_); }  // of the relay's thread so far
     std::uint64_t forwarded() const { return forwarded_.load(); }
 
 private:
     Relay relay_;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<double> cpuSeconds_{0.0};
     std::atomic<std::uint64_t> forwarded_{0};
     std::thread thread_;
 };
@@ -41,14 +43,13 @@ public:
     EchoThread();
     ~EchoThread();
     std::uint16_t port() const { return port_; }
-    double cpuSeconds() const { return cpuSeconds_.load(); }
+    double cpuSeconds() { return CpuSecondsOf(thread_); }
 
 private:
     EnetUse enet_;
     ENetHost* host_ = nullptr;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<double> cpuSeconds_{0.0};
     std::thread thread_;
 };
 

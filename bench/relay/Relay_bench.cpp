@@ -134,7 +134,13 @@ void ForwardingAgainstRawEcho(benchmark::State& st) {
     st.counters["relay_over_raw"] = (relayDone / relaySeconds) / (rawDone / rawSeconds);
     st.counters["relay_over_raw_per_core"] = (relayDone / relayCpu) / (rawDone / rawCpu);
 }
-BENCHMARK(ForwardingAgainstRawEcho)->Arg(64)->Arg(1200)->Unit(benchmark::kMillisecond);
+// On a shared machine single runs swing with the scheduler: the median of five is reported.
+BENCHMARK(ForwardingAgainstRawEcho)
+    ->Arg(64)
+    ->Arg(1200)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 struct Session {
     explicit Session(std::uint16_t port) : host(port) {

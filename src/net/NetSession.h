@@ -97,7 +97,7 @@ public:
     // or OnConnectFailed(address, reason) with the reason for the player, after which this
     // client is back on the list. False when not a relay client or already joining/joined.
     bool JoinSession(std::uint32_t sessionId);
-    // Client through the relay: the newest list (empty before the first and after joining).
+    // Client through the relay: the newest list the relay sent (empty before the first).
     const std::vector<SessionInfo>& sessionList() const { return sessionList_; }
     // Host through the relay: the name it is published under ("" before PublishSession).
     const std::string& publishedName() const { return publishedName_; }

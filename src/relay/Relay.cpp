@@ -170,9 +170,8 @@ void Relay::Impl::Write(LogLevel level, const std::string& line) const {
 }
 
 RelayPeer* Relay::Impl::PeerOf(ENetPeer* enetPeer) {
-    const auto id = std::uint32_t(reinterpret_cast<std::uintptr_t>(enetPeer->data));
-    auto it = peers.find(id);
-    return it == peers.end() ? nullptr : &it->second;
+    // The entry itself: an unordered_map keeps its elements in place until they are erased.
+    return static_cast<RelayPeer*>(enetPeer->data);
 }
 
 void Relay::Impl::Handle(const ENetEvent& ev, std::uint64_t nowMs) {
@@ -218,7 +217,7 @@ void Relay::Impl::OnConnect(ENetPeer* enetPeer, std::uint32_t data, std::uint64_
     p.ip = ip;
     p.cookie = RandomCookie();
     p.connectedMs = nowMs;
-    enetPeer->data = reinterpret_cast<void*>(std::uintptr_t(p.id));
+    enetPeer->data = &p;
     enet_peer_timeout(enetPeer, 0, limits.peerTimeoutMs, limits.peerTimeoutMs);
     ++connectionsFrom[ip];
     stats.connections = int(peers.size());

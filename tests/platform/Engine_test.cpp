@@ -320,5 +320,75 @@ TEST(ComponentRef, AHolderGoingInTheSameBatchOrSurvivingASceneLoadSeesItEmpty) {
     EXPECT_EQ(survivor.seenInTick, nullptr);
 }
 
+// The tick visits only what updates or runs routines, in the order of a walk over every object:
+// creation order, then each object's components in the order they were added - a component
+// added later to an older object still comes before newer objects. Replays depend on it.
+TEST(Engine, UpdatesAndRoutinesKeepTheOrderOfAWalkOverEveryObject) {
+    Journal j;  // outlives the engine: OnDestroy writes to it
+    Engine e;
+    GameObject& a = e.CreateObject("a");
+    a.AddComponent<Recorder>(j, "a1");
+    GameObject& b = e.CreateObject("b");
+    b.AddComponent<Recorder>(j, "b1");
+    struct Quiet : Component {};
+    e.CreateObject("quiet").AddComponent<Quiet>();  // the base Update: visited once
+    e.Step();
+    a.AddComponent<Recorder>(j, "a2");
+    e.Step();
+    j.calls.clear();
+    e.Step();
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"a1.Update", "a2.Update", "b1.Update"}));
+
+    // An object's activity is read when the walk reaches it: switched off by its own first
+    // component, its second one still updates in that tick.
+    struct SwitchOff : Component {
+        void Update() override { gameObject().SetActive(false); }
+    };
+    GameObject& c = e.CreateObject("c");
+    c.AddComponent<SwitchOff>();
+    c.AddComponent<Recorder>(j, "c2");
+    j.calls.clear();
+    e.Step();
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"c2.Start", "a1.Update", "a2.Update", "b1.Update",
+                                                 "c2.Update"}));
+    j.calls.clear();
+    e.Step();
+    EXPECT_EQ(j.calls, (std::vector<std::string>{"a1.Update", "a2.Update", "b1.Update"}));
+}
+
+TEST(Engine, ARoutineStartedInTheRoutinePhaseRunsOnInItIfItsObjectComesLater) {
+    std::vector<std::string> log;
+    struct Runner : Component {
+        std::vector<std::string>* log = nullptr;
+        std::string label;
+        Routine Step() {
+            log->push_back(label + " starts");
+            co_await NextTick();
+            log->push_back(label + " resumes");
+        }
+    };
+    struct Starter : Component {
+        std::vector<Runner*> others;
+        Routine Go() {
+            co_await NextTick();
+            for (Runner* r : others) r->StartRoutine(r->Step());
+        }
+    };
+    Engine e;
+    Runner& before = e.CreateObject("before").AddComponent<Runner>();
+    Starter& starter = e.CreateObject("starter").AddComponent<Starter>();
+    Runner& after = e.CreateObject("after").AddComponent<Runner>();
+    before.log = after.log = &log;
+    before.label = "before";
+    after.label = "after";
+    starter.others = {&before, &after};
+    starter.StartRoutine(starter.Go());
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"before starts", "after starts", "after resumes"}));
+    e.Step();
+    EXPECT_EQ(log.back(), "before resumes");
+    EXPECT_EQ(before.runningRoutines() + after.runningRoutines() + starter.runningRoutines(), 0u);
+}
+
 }  // namespace
 }  // namespace quarrow

@@ -50,7 +50,7 @@ public:
     bool enabled = true;
 
     // Runs the routine now until its first wait; it resumes in later ticks' routine phase.
-    void StartRoutine(Routine routine) { routines_.Start(std::move(routine)); }
+    void StartRoutine(Routine routine);
     void StopAllRoutines() { routines_.StopAll(); }
     std::size_t runningRoutines() const { return routines_.size(); }
 
@@ -64,6 +64,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool noUpdate_ = false;
+    bool listedForRoutines_ = false;  // in the engine's list of components with routines
     std::int64_t createdTick_ = 0;
     RoutineRunner routines_;
 };

@@ -8,6 +8,34 @@
 #include "platform/settings/MemorySettingsStore.h"
 
 namespace quarrow {
+namespace {
+
+// The order of a walk over every object: object ids follow creation, and an object's components
+// only ever append, so their positions order them.
+std::size_t IndexOn(const Component& c) {
+    const auto& all = c.gameObject().components();
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k].get() == &c) return k;
+    return all.size();
+}
+
+bool WalksBefore(const Component* a, const Component* b) {
+    const ObjectId ia = a->gameObject().id(), ib = b->gameObject().id();
+    if (ia != ib) return ia < ib;
+    return IndexOn(*a) < IndexOn(*b);
+}
+
+// Inserts c at its place in the walk order (nearly always the end); returns where.
+std::size_t Enlist(std::vector<Component*>& list, Component* c) {
+    if (list.empty() || WalksBefore(list.back(), c)) {
+        list.push_back(c);
+        return list.size() - 1;
+    }
+    const auto at = std::upper_bound(list.begin(), list.end(), c, WalksBefore);
+    return std::size_t(list.insert(at, c) - list.begin());
+}
+
+}  // namespace
 
 Engine::Engine()
     : settings_(std::make_unique<MemorySettingsStore>()),
@@ -82,32 +110,58 @@ void Engine::StartNewComponents() {
             toStart_.push_back(c);
         } else {
             c->started_ = true;
+            Enlist(updating_, c);
             c->Start();
         }
     }
 }
 
 void Engine::UpdateComponents() {
-    // Index loop: Update may create objects (they are not updated before their Start).
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->started_ && c->enabled && !c->noUpdate_ && !o->destroyed_) c->Update();
+    // Nothing joins the list during the loop: components join when they start, before it. An
+    // object's activity is read once, when its first listed component comes up; whether it has
+    // been destroyed is read before each of its components.
+    const GameObject* object = nullptr;
+    bool active = false, dropped = false;
+    for (Component* c : updating_) {
+        GameObject* o = c->owner_;
+        if (o != object) {
+            object = o;
+            active = !o->destroyed_ && o->activeInHierarchy();
         }
+        if (!active) continue;
+        if (c->enabled && !c->noUpdate_ && !o->destroyed_) c->Update();
+        dropped |= c->noUpdate_;
     }
+    if (dropped) std::erase_if(updating_, [](const Component* c) { return c->noUpdate_; });
+}
+
+void Engine::ListRoutines(Component& c) {
+    c.listedForRoutines_ = true;
+    const std::size_t at = Enlist(routining_, &c);
+    // Started from a routine of this phase: one placed before the current entry waits for the
+    // next tick, one after it is reached in this one, as in a walk over every object.
+    if (tickingRoutines_ && at <= routineCursor_) ++routineCursor_;
 }
 
 void Engine::TickRoutines() {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;  // paused while inactive
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (!c->routines_.empty()) c->routines_.Tick(time_.deltaTime);
+    tickingRoutines_ = true;
+    const GameObject* object = nullptr;
+    bool active = false;
+    for (routineCursor_ = 0; routineCursor_ < routining_.size(); ++routineCursor_) {
+        Component* c = routining_[routineCursor_];
+        GameObject* o = c->owner_;
+        if (o != object) {
+            object = o;
+            active = !o->destroyed_ && o->activeInHierarchy();  // paused while inactive
         }
+        if (active && !c->routines_.empty()) c->routines_.Tick(time_.deltaTime);
     }
+    tickingRoutines_ = false;
+    std::erase_if(routining_, [](Component* c) {
+        if (!c->routines_.empty()) return false;
+        c->listedForRoutines_ = false;
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- objects
@@ -190,6 +244,8 @@ void Engine::FlushDestroyed() {
         const auto gone = [](Component* c) { return c->gameObject().destroyed_; };
         std::erase_if(toStart_, gone);
         std::erase_if(dormant_, gone);
+        std::erase_if(updating_, gone);
+        std::erase_if(routining_, gone);
         for (GameObject* o : doomed) {
             byId_.erase(o->id());
             // Children go with their parent: only the top of a doomed subtree is unlinked from a

@@ -110,7 +110,9 @@ public:
 
 private:
     friend class GameObject;
+    friend class Component;
     void OnComponentAdded(Component& c);
+    void ListRoutines(Component& c);
     void AwakeAwaiting();
     void RunHooks(Phase phase);
     void StartNewComponents();
@@ -128,6 +130,14 @@ private:
     std::vector<ObjectId> awaitingAwake_;
     std::vector<Component*> toStart_;
     std::vector<Component*> dormant_;  // not started: their object is inactive
+    // What the tick visits instead of every object: the started components that may have an
+    // Update (one whose Update turns out to be the base's leaves at once), and the components
+    // with routines. Both in the order of a walk over every object (creation order, then the
+    // order of the object's components), which is the order the game's updates depend on.
+    std::vector<Component*> updating_;
+    std::vector<Component*> routining_;
+    std::size_t routineCursor_ = 0;  // the entry TickRoutines is at, moved past insertions
+    bool tickingRoutines_ = false;
     bool activationChanged_ = false;
     bool destroyPending_ = false;
 

@@ -4,8 +4,17 @@
 
 namespace quarrow {
 
-Transform& Component::transform() const { return owner_->transform(); }
-Engine& Component::engine() const { return owner_->engine(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Engine& Component::engine() const {
+    return owner_->engine();
+}
+void Component::StartRoutine(Routine routine) {
+    routines_.Start(std::move(routine));
+    if (!listedForRoutines_ && !routines_.empty()) engine().ListRoutines(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled && !owner_->destroyed() && owner_->activeInHierarchy();
 }

@@ -1,7 +1,5 @@
 #include "hud/HudData.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -9,11 +7,6 @@
 
 namespace quarrow {
 namespace {
-float ToScreen(float linear) {
-    linear = std::clamp(linear, 0.0f, 1.0f);
-    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
-}
-
 ui::VerticalGradient Gradient(const DataTable& t) {
     return {t.ScreenColour("top"), t.ScreenColour("bottom")};
 }
@@ -22,10 +15,6 @@ struct HudDataSlot {
     HudData data;
 };
 }  // namespace
-
-glm::vec4 LinearToScreen(const glm::vec4& c) {
-    return {ToScreen(c.r), ToScreen(c.g), ToScreen(c.b), c.a};
-}
 
 AnimationClip HudData::Clip(std::string_view name) const {
     auto it = clips.find(name);

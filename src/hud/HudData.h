@@ -46,7 +46,4 @@ HudData LoadHudData(const DataTable& root);
 // data/hud.toml, read once per Engine (the game scene reads it at every load otherwise).
 const HudData& HudDataOf(Engine& engine);
 
-// Linear light (the player's level colours) to the screen's sRGB.
-glm::vec4 LinearToScreen(const glm::vec4& linear);
-
 }  // namespace quarrow

@@ -112,8 +112,7 @@ void InGameCanvas::WireLocalPlayer(GameObject& player) {
     shootingScript = player.GetComponent<Shooting>();
     weaponLevelColors.clear();
     if (const PlayerSliders* sliders = player.GetComponent<PlayerSliders>())
-        for (const glm::vec4& c : sliders->textColor)
-            weaponLevelColors.push_back(LinearToScreen(c));
+        weaponLevelColors = sliders->textColor;
 }
 
 // ---------------------------------------------------------------- display

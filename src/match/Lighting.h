@@ -18,7 +18,7 @@ public:
 
 class Lighting : public GlobalEventListener {
 public:
-    // Scene data (data/lighting.toml).
+    // Scene data (data/match.toml, [Lighting]).
     ObjectRef dayLight;
     ObjectRef nightLight;
     glm::vec4 ambientDayColor{0.55f, 0.57f, 0.62f, 1.0f};

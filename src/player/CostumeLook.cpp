@@ -3,13 +3,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/data/Colour.h"
 #include "platform/model/BlockyModel.h"
 #include "player/PlayerCharacter.h"
 
@@ -19,19 +19,9 @@ namespace {
 constexpr const char* kParts[] = {"head",     "torso",   "rightArm", "leftArm",
                                   "rightLeg", "leftLeg", "arms",     "legs"};
 
-float HexChannel(std::string_view hex) {
-    return float(std::stoi(std::string(hex), nullptr, 16)) / 255.0f;
-}
-
-glm::vec4 Colour(const DataTable& t, std::string_view key) {
-    const auto c = ParseColour(t.String(key));
-    if (!c) t.Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    return *c;
-}
-
 std::optional<glm::vec4> OptionalColour(const DataTable& t, std::string_view key) {
     if (!t.Has(key)) return std::nullopt;
-    return Colour(t, key);
+    return t.Colour(key);
 }
 
 glm::vec3 Vec3(const DataTable& t, std::string_view key, glm::vec3 fallback) {
@@ -59,7 +49,7 @@ CostumePiece LoadPiece(const DataTable& t) {
     if (p.size.x <= 0 || p.size.y <= 0 || p.size.z <= 0) t.Fail("size", "must be positive");
     p.at = Vec3(t, "at", p.at);
     p.turn = Vec3(t, "turn", p.turn);
-    p.colour = Colour(t, "colour");
+    p.colour = t.Colour("colour");
     p.texture = t.String("texture", "");
     p.glow = std::clamp(t.Float("glow", 0.0f), 0.0f, 1.0f);
     return p;
@@ -68,12 +58,12 @@ CostumePiece LoadPiece(const DataTable& t) {
 CostumeLook LoadLook(const DataTable& t) {
     CostumeLook c;
     c.name = t.String("name");
-    c.skin = Colour(t, "skin");
-    c.hair = t.Has("hair") ? Colour(t, "hair") : c.skin;
-    c.eyes = t.Has("eyes") ? Colour(t, "eyes") : *ParseColour("#1c1614");
-    c.shirt = Colour(t, "shirt");
-    c.trousers = Colour(t, "trousers");
-    c.shoes = Colour(t, "shoes");
+    c.skin = t.Colour("skin");
+    c.hair = t.Has("hair") ? t.Colour("hair") : c.skin;
+    c.eyes = t.Has("eyes") ? t.Colour("eyes") : ScreenToLinear(*ParseScreenColour("#1c1614"));
+    c.shirt = t.Colour("shirt");
+    c.trousers = t.Colour("trousers");
+    c.shoes = t.Colour("shoes");
     c.gloves = OptionalColour(t, "gloves");
     c.belt = OptionalColour(t, "belt");
     c.hairStyle = OneOf(t, "hairStyle", "short", {"short", "long", "ponytail", "bald"});
@@ -157,16 +147,6 @@ bool PieceOn(const CostumePiece& p, std::string_view slotPart) {
 }
 
 }  // namespace
-
-std::optional<glm::vec4> ParseColour(std::string_view text) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-    for (char ch : text.substr(1))
-        if (!std::isxdigit(static_cast<unsigned char>(ch))) return std::nullopt;
-    auto lin = [](float s) { return std::pow(s, 2.2f); };
-    const float a = text.size() == 9 ? HexChannel(text.substr(7, 2)) : 1.0f;
-    return glm::vec4(lin(HexChannel(text.substr(1, 2))), lin(HexChannel(text.substr(3, 2))),
-                     lin(HexChannel(text.substr(5, 2))), a);
-}
 
 std::vector<CostumeLook> LoadCostumeLooks(const DataTable& root,
                                           const std::vector<std::string>& names) {

@@ -45,8 +45,6 @@ struct CostumeLook {
 // catalogue's).
 std::vector<CostumeLook> LoadCostumeLooks(const DataTable& root,
                                           const std::vector<std::string>& names);
-// "#rrggbb" or "#rrggbbaa", as picked on screen (sRGB); returned linear.
-std::optional<glm::vec4> ParseColour(std::string_view text);
 
 // Where the six parts turn, relative to the player's feet (the model faces +Z).
 struct BodyPivots {

@@ -42,7 +42,7 @@ public:
     LabelLook weaponInfoTextPrefab;
     glm::vec3 defaultScale{1.0f};                         // scales the bars and the label
     glm::vec3 weaponInfoTextPosition{0.0f, 18.0f, 0.0f};  // the label under the health bar
-    std::vector<glm::vec4> textColor;  // one per weapon level, read by the display
+    std::vector<glm::vec4> textColor;  // one per weapon level, as the display draws it
 
     // Running state: the created bars and label (on start, for the life of the player).
     ObjectRef healthSlider, shieldSlider, sliderTMP;

@@ -17,12 +17,6 @@
 
 namespace quarrow {
 namespace {
-glm::vec4 Colour(const DataTable& t, std::string_view key) {
-    const std::vector<float> c = t.Floats(key);
-    if (c.size() != 4) t.Fail(key, "expected four numbers: red, green, blue, alpha");
-    return {c[0], c[1], c[2], c[3]};
-}
-
 GameObject& DirectionalLight(Engine& e, const char* name, float pitch, float yaw) {
     GameObject& o = e.CreateObject(name);
     o.transform().SetRotation(YawRotation(yaw) *
@@ -44,10 +38,10 @@ Lighting& BuildLighting(Engine& e, const DataTable& data) {
     moon.GetComponent<Light>()->intensity = night.Float("intensity");
     lighting.dayLight = &sun;
     lighting.nightLight = &moon;
-    lighting.ambientDayColor = Colour(day, "ambient");
-    lighting.directionalDayColor = Colour(day, "colour");
-    lighting.ambientNightColor = Colour(night, "ambient");
-    lighting.directionalNightColor = Colour(night, "colour");
+    lighting.ambientDayColor = day.Colour("ambient");
+    lighting.directionalDayColor = day.Colour("colour");
+    lighting.ambientNightColor = night.Colour("ambient");
+    lighting.directionalNightColor = night.Colour("colour");
     return lighting;
 }
 

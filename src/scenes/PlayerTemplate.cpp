@@ -96,15 +96,9 @@ PlayerAssets* Assets(Engine& engine) {
     return engine.Get<PlayerAssets>();
 }
 
-glm::vec4 Colour(const DataTable& t, std::string_view key) {
-    const auto c = ParseColour(t.String(key));
-    if (!c) t.Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    return *c;
-}
-
 LightLook LoadLight(const DataTable& t) {
     LightLook l;
-    l.colour = glm::vec3(Colour(t, "colour"));
+    l.colour = glm::vec3(t.Colour("colour"));
     l.intensity = t.NonNegativeFloat("intensity");
     l.range = t.PositiveFloat("range");
     l.spotAngle = t.Float("spotAngle", l.spotAngle);
@@ -155,13 +149,8 @@ void LoadSliders(const DataTable& t, PlayerData& d) {
     const DataTable label = t.Table("label");
     s.label.fontSize = label.PositiveFloat("fontSize");
     s.label.colour = label.ScreenColour("colour");
-    const std::vector<std::string> colours = t.Strings("textColor");
-    if (colours.empty()) t.Fail("textColor", "needs a colour for weapon level 1 at least");
-    for (const std::string& c : colours) {
-        const auto parsed = ParseColour(c);
-        if (!parsed) t.Fail("textColor", fmt::format("\"{}\" is not a colour", c));
-        s.textColor.push_back(*parsed);
-    }
+    s.textColor = t.ScreenColours("textColor");
+    if (s.textColor.empty()) t.Fail("textColor", "needs a colour for weapon level 1 at least");
 }
 
 void LoadStarterWeapons(const DataTable& root, PlayerData& d) {

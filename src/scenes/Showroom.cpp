@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Animator.h"
+#include "platform/data/Colour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
@@ -36,10 +37,9 @@ namespace {
 
 // ---------------------------------------------------------------- 1. colours and models
 
-// Colours are picked as on screen and stored linear (the screen shows gamma 2), as the renderer
-// wants them.
+// Colours are picked as on screen and stored linear, as the renderer wants them.
 glm::vec4 Srgb(float r, float g, float b, float a = 1.0f) {
-    return {r * r, g * g, b * b, a};
+    return ScreenToLinear({r, g, b, a});
 }
 
 glm::quat AboutX(float degrees) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/data/Colour.h"
 #include "support/TempDir.h"
 
 namespace quarrow {
@@ -57,6 +58,38 @@ TEST(DataFile, ColoursReadAsWrittenForTheInterfaceAndLinearForTheRenderer) {
     EXPECT_THROW(t.ScreenColour("bad"), DataError);
 }
 
+TEST(Colour, OneReaderForEveryColourText) {
+    for (const char* good : {"#000000", "#FFffFF", "#1c1614", "#ff800080"})
+        EXPECT_TRUE(ParseScreenColour(good)) << good;
+    for (const char* bad :
+         {"", "#", "ff8000", "#ff800", "#ff80000", "#ff8000800", "#gg8000", "#ff 000", "0xff8000"})
+        EXPECT_FALSE(ParseScreenColour(bad)) << bad;
+    EXPECT_EQ(*ParseScreenColour("#1C1614"), *ParseScreenColour("#1c1614"));
+    EXPECT_FLOAT_EQ(ParseScreenColour("#1c1614")->a, 1.0f);
+    // Screen to linear and back is the identity on every 8-bit level, alpha untouched.
+    for (int level = 0; level < 256; ++level) {
+        const glm::vec4 screen(float(level) / 255.0f, 0.0f, 1.0f, 0.5f);
+        const glm::vec4 back = LinearToScreen(ScreenToLinear(screen));
+        EXPECT_NEAR(back.r, screen.r, 1e-5f) << level;
+        EXPECT_FLOAT_EQ(back.a, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(LinearToScreen({2.0f, -1.0f, 0.0f, 1.0f}).r, 1.0f) << "clamped";
+
+    test::TempDir dir;
+    const DataTable t = DataFile::Load(Write(dir,
+                                             "levels = [\"#ffffff\", \"#7dff7a\"]\n"
+                                             "typo = [\"#ffffff\", \"7dff7a\"]\n"))
+                            .root();
+    EXPECT_EQ(t.ScreenColours("levels").size(), 2u);
+    try {
+        t.ScreenColours("typo");
+        ADD_FAILURE() << "a list with a bad colour was read";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("element 1 is not a colour"), std::string::npos)
+            << e.what();
+    }
+}
+
 // Each error names the file, the line and the key.
 TEST(DataFile, ErrorsNameFileLineAndKey) {
     test::TempDir dir;
@@ -69,7 +102,8 @@ TEST(DataFile, ErrorsNameFileLineAndKey) {
     const std::string f = file.string();
     const std::vector<Case> cases = {
         {[&] { z.Float("speed"); }, f + ":2: key 'Zombie.speed': expected a number, found a text"},
-        {[&] { z.Int("health"); }, f + ":3: key 'Zombie.health': expected an integer, found a number"},
+        {[&] { z.Int("health"); },
+         f + ":3: key 'Zombie.health': expected an integer, found a number"},
         {[&] { z.Float("armour"); }, f + ":1: key 'Zombie.armour': is missing"},
     };
     for (const Case& c : cases) {

@@ -5,23 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/data/Colour.h"
+
 namespace quarrow {
 namespace {
 std::string Location(const toml::value& v) {
     const toml::source_location loc = v.location();
     return fmt::format("{}:{}", loc.file_name(), loc.line());
 }
-float Linear(float srgb) {
-    return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string Join(const std::string& path, std::string_view key) {
     return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
@@ -154,20 +145,23 @@ glm::vec3 DataTable::Vec3(std::string_view key) const {
 }
 
 glm::vec4 DataTable::Colour(std::string_view key) const {
-    glm::vec4 out = ScreenColour(key);
-    for (int c = 0; c < 3; ++c) out[c] = Linear(out[c]);
-    return out;
+    return ScreenToLinear(ScreenColour(key));
 }
 
 glm::vec4 DataTable::ScreenColour(std::string_view key) const {
-    const std::string text = String(key);
-    const auto bad = [&] { Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\""); };
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') bad();
-    glm::vec4 out{1.0f};
-    for (std::size_t i = 1; i < text.size(); i += 2) {
-        const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) bad();
-        out[int(i / 2)] = float(hi * 16 + lo) / 255.0f;
+    const std::optional<glm::vec4> c = ParseScreenColour(String(key));
+    if (!c) Fail(key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    return *c;
+}
+
+std::vector<glm::vec4> DataTable::ScreenColours(std::string_view key) const {
+    std::vector<glm::vec4> out;
+    for (const std::string& text : Strings(key)) {
+        const std::optional<glm::vec4> c = ParseScreenColour(text);
+        if (!c)
+            Fail(key, fmt::format("element {} is not a colour \"#rrggbb\" or \"#rrggbbaa\"",
+                                  out.size()));
+        out.push_back(*c);
     }
     return out;
 }

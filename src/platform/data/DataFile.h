@@ -43,6 +43,7 @@ public:
     glm::vec4 Colour(std::string_view key) const;
     // The same colour as written, for the interface, which draws sRGB values as they are.
     glm::vec4 ScreenColour(std::string_view key) const;
+    std::vector<glm::vec4> ScreenColours(std::string_view key) const;  // an array of them
     std::vector<int> Ints(std::string_view key) const;
     std::vector<std::string> Strings(std::string_view key) const;
     DataTable Table(std::string_view key) const;

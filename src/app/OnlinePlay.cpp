@@ -67,14 +67,15 @@ std::unique_ptr<ScriptedSession> StartOnlinePlay(Engine& engine, const OnlineOpt
     // Names are unique in a session: every bot process on a machine gets its own.
     if (bot) engine.settings().SetString("username", "Bot " + std::to_string(::getpid()));
     ScriptedSessionOptions o;
+    o.LoadTimings();
     if (online.listSessions) o.mode = ScriptedSessionOptions::Mode::ListSessions;
     if (!online.host.empty()) o.mode = ScriptedSessionOptions::Mode::Host;
     if (!online.join.empty()) o.mode = ScriptedSessionOptions::Mode::Join;
     o.name = !online.host.empty() ? online.host : online.join;
     o.startWhen = online.startWhen;
     o.map = settings.map;
-    o.difficulty = settings.difficulty;
-    o.night = settings.night;
+    o.difficulty = ToInt(settings.difficulty);
+    o.night = settings.time == TimeOfDay::Night;
     o.openLobby = bot;
     engine.LoadScene(kMenuScene);
     return std::make_unique<ScriptedSession>(engine, o, std::move(gameFinished));

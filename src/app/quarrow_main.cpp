@@ -290,15 +290,14 @@ int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::t
 }
 
 // Online play headless: in real time (the other peers' clocks are real), until the session
-// is over; at the game over a driven run prints its line.
-int RunOnlineHeadless(Engine& engine, const Options& opt, Play& play, ScriptedSession& session) {
+// is over.
+int RunOnlineHeadless(Engine& engine, const Options& opt, ScriptedSession& session) {
     engine.Provide<AudioOutput>(std::make_unique<RecordingAudioOutput>());
     InstallInput(engine);
     MainLoop loop;
     loop.maxTicks = opt.ticks;
     loop.frame = [&](float alpha) {
         if (StopRequested()) session.Quit();
-        if (play.driven() && play.watch && play.watch->done()) play.PrintSummary(engine);
         if (session.finished()) return false;
         std::this_thread::sleep_for(
             std::chrono::duration<double>((1.0f - alpha) * Time::kFixedStep));
@@ -314,7 +313,13 @@ int RunOnline(Engine& engine, const Options& opt, std::uint64_t seed,
               std::chrono::steady_clock::time_point started) {
     Play play;
     std::unique_ptr<ScriptedSession> session;
-    const auto gameOver = [&play] { return play.watch && play.watch->done(); };
+    // The game is over for the run once its line is out (before the session goes with the
+    // states the line reads).
+    const auto gameOver = [&] {
+        if (!play.watch || !play.watch->done()) return false;
+        if (play.driven()) play.PrintSummary(engine);
+        return true;
+    };
     try {
         session = StartOnlinePlay(engine, opt.online, opt.quick, opt.bot,
                                   opt.headless ? std::function<bool()>(gameOver) : nullptr);
@@ -325,7 +330,7 @@ int RunOnline(Engine& engine, const Options& opt, std::uint64_t seed,
     if (!opt.online.listSessions && !StartPlay(engine, opt, std::nullopt, seed, play))
         return kBadData;
     CatchStopSignals();
-    if (opt.headless) return RunOnlineHeadless(engine, opt, play, *session);
+    if (opt.headless) return RunOnlineHeadless(engine, opt, *session);
     engine.AddHook(Phase::NetSend, [&] {
         if (StopRequested()) session->Quit();
         if (session->finished()) QuitRequest::Of(engine).requested = true;

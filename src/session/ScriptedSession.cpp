@@ -6,6 +6,7 @@
 #include "netmodel/GameNetModel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/ui/RichText.h"
 #include "session/LevelRequirements.h"
 #include "session/LobbyCallbacks.h"
@@ -31,6 +32,13 @@ bool StepTo(ui::Button& arrow, Get value, int wanted) {
 }
 
 }  // namespace
+
+void ScriptedSessionOptions::LoadTimings() {
+    const DataTable t = DataFile::Load(DataPath("session.toml")).root().Table("CommandLine");
+    patience = t.PositiveFloat("patience");
+    settle = t.NonNegativeFloat("launchDelay");
+    farewell = t.NonNegativeFloat("farewell");
+}
 
 ScriptedSession::ScriptedSession(Engine& engine, ScriptedSessionOptions options,
                                  std::function<bool()> gameFinished)
@@ -220,7 +228,10 @@ void ScriptedSession::Gathering(SessionMenu* menu) {
     LobbyPanel* panel = menu ? menu->lobbyPanelScript() : nullptr;
     if (!Net().IsRunning() || !lobby || !panel)
         return Fail(kFailed, "the session ended in the lobby");
-    if (lobby->numPlayers() < options_.startWhen) return;
+    // Like a person at the host, it launches a moment after the last player came in: every
+    // client has the whole roster and its settings by then.
+    if (lobby->numPlayers() < options_.startWhen) return Restart();
+    if (!Waited(options_.settle)) return;
     Log::Infof("Launching \"{}\" with {} players", options_.name, lobby->numPlayers());
     phase_ = Phase::Playing;
     panel->startGameButton.Click();  // the game scene replaces the menu at the end of this tick

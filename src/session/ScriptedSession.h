@@ -33,6 +33,10 @@ struct ScriptedSessionOptions {
     bool openLobby = false;  // every lobby setting open (a bot's scratch profile has no records)
     double patience = 15.0;  // seconds to wait for the relay, its list, or a session to appear
     double farewell = 10.0;  // seconds a host waits after the game for its players to leave
+    double settle = 1.0;     // seconds the full lobby stays as it is before the host launches
+
+    // The three waits from data/session.toml ([CommandLine]); a bad value throws DataError.
+    void LoadTimings();
 };
 
 class ScriptedSession {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
+
+#include "app/OnlinePlay.h"
 
 #include "bot/BotConfig.h"
 #include "bot/BotPlayer.h"
@@ -21,6 +24,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/QuitRequest.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataFile.h"
 #include "platform/input/InputState.h"
@@ -55,6 +59,7 @@ struct Options {
     bool bot = false;
     std::string record, replay;
     QuickPlayOptions quick;
+    OnlineOptions online;
 };
 
 // 3 and 4 are the window's (no display, screenshot failed).
@@ -97,11 +102,13 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     auto* replay = app.add_option("--replay", opt.replay,
                                   "Play back this replay file (in the window or headless)");
     replay->excludes("--bot");
+    AddOnlineOptions(app, opt.online);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? -1 : kBadArguments;
     }
+    if (!CheckOnlineOptions(opt.online)) return kBadArguments;
     if (!opt.screenshot.empty() && opt.afterFrames == 0) opt.afterFrames = 1;
     return kOk;
 }
@@ -282,6 +289,56 @@ int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::t
     return RunWindowed(engine, w);
 }
 
+// Online play headless: in real time (the other peers' clocks are real), until the session
+// is over.
+int RunOnlineHeadless(Engine& engine, const Options& opt, ScriptedSession& session) {
+    engine.Provide<AudioOutput>(std::make_unique<RecordingAudioOutput>());
+    InstallInput(engine);
+    MainLoop loop;
+    loop.maxTicks = opt.ticks;
+    loop.frame = [&](float alpha) {
+        if (StopRequested()) session.Quit();
+        if (session.finished()) return false;
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>((1.0f - alpha) * Time::kFixedStep));
+        return true;
+    };
+    loop.RunRealtime(engine);
+    return session.exitCode();
+}
+
+// Online play from the command line: the menu scene, the session through the session menu, and
+// the game it launches.
+int RunOnline(Engine& engine, const Options& opt, std::uint64_t seed,
+              std::chrono::steady_clock::time_point started) {
+    Play play;
+    std::unique_ptr<ScriptedSession> session;
+    // The game is over for the run once its line is out (before the session goes with the
+    // states the line reads).
+    const auto gameOver = [&] {
+        if (!play.watch || !play.watch->done()) return false;
+        if (play.driven()) play.PrintSummary(engine);
+        return true;
+    };
+    try {
+        session = StartOnlinePlay(engine, opt.online, opt.quick, opt.bot,
+                                  opt.headless ? std::function<bool()>(gameOver) : nullptr);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
+        return kBadData;
+    }
+    if (!opt.online.listSessions && !StartPlay(engine, opt, std::nullopt, seed, play))
+        return kBadData;
+    CatchStopSignals();
+    if (opt.headless) return RunOnlineHeadless(engine, opt, *session);
+    engine.AddHook(Phase::NetSend, [&] {
+        if (StopRequested()) session->Quit();
+        if (session->finished()) QuitRequest::Of(engine).requested = true;
+    });
+    const int code = RunInWindow(engine, opt, started, play);
+    return code != kOk ? code : session->exitCode();
+}
+
 // The seed: given, from the replay, or fresh (and logged, so any game can be played again).
 std::uint64_t ChooseSeed(const Options& opt, const std::optional<Replay>& replay) {
     if (replay) return replay->seed;
@@ -329,6 +386,11 @@ int main(int argc, char** argv) {
         return kBadData;
     }
     if (!opt.bot && !replay) ProvideLeaderboardAddress(engine, ResolveProfileDir(opt.profile));
+    if (opt.online.requested()) {
+        const int code = RunOnline(engine, opt, seed, started);
+        Log::Infof("quarrow: stopped after {} ticks", engine.time().frameCount);
+        return code;
+    }
     Play play;
     try {
         // Until the menus exist, a game starts as quick play, with or without --quickplay.

@@ -46,13 +46,17 @@ std::string_view DifficultyOrUnknown(Difficulty difficulty) {
 
 GameSummary Summarise(Engine& engine, const StatBaseline& baseline, std::int64_t gameOverTick) {
     GameSummary g;
+    InGameManager* manager = engine.FindComponent<InGameManager>();
     if (const IntersceneGlobal* lobby = IntersceneGlobal::Find(engine)) {
         g.map = lobby->map;
         g.difficulty = lobby->difficulty;
+        g.players = lobby->numPlayers;
+    } else if (manager) {  // a spectator: the players it saw
+        g.players = int(manager->players.size());
     }
     g.mapName = MapName(engine, g.map);
     if (EnemySpawning* waves = engine.FindComponent<EnemySpawning>()) g.round = waves->currentRound;
-    if (InGameManager* manager = engine.FindComponent<InGameManager>())
+    if (manager)
         if (PlayerState* s = InGameManager::StateOf(manager->localPlayer.get())) {
             g.score = s->Score();
             g.kills = s->NumKills();
@@ -67,9 +71,9 @@ GameSummary Summarise(Engine& engine, const StatBaseline& baseline, std::int64_t
 
 std::string GameSummary::Json() const {
     return fmt::format(
-        R"({{"map":{},"mapName":"{}","difficulty":"{}","round":{},"score":{},"kills":{},)"
-        R"("deaths":{},"moneySpent":{},"ticks":{},"gameOver":{}}})",
-        map, Escaped(mapName), DifficultyOrUnknown(difficulty), round, score, kills, deaths,
+        R"({{"map":{},"mapName":"{}","difficulty":"{}","players":{},"round":{},"score":{},)"
+        R"("kills":{},"deaths":{},"moneySpent":{},"ticks":{},"gameOver":{}}})",
+        map, Escaped(mapName), DifficultyOrUnknown(difficulty), players, round, score, kills, deaths,
         moneySpent, ticks, gameOver ? "true" : "false");
 }
 

@@ -55,6 +55,13 @@ void LevelMaker::GenerateLevel() {
             t.localPosition = glm::vec3(intoDump * glm::vec4(world, 1.0f));
             t.localRotation = turnIntoDump * t.localRotation;
         }
+    // Every peer builds the same shared level: the fingerprint lets logs show that they did.
+    std::uint64_t fingerprint = 0xcbf29ce484222325ull;
+    for (int r = 0; r < map.rows(); ++r)
+        for (int c = 0; c < map.cols(); ++c)
+            fingerprint =
+                (fingerprint ^ std::uint64_t(std::uint8_t(Code(map(r, c))))) * 0x100000001b3ull;
+    Log::Infof("Level built: {}x{}, fingerprint {:016x}", map.rows(), map.cols(), fingerprint);
 }
 
 void LevelMaker::ClearLevel() {

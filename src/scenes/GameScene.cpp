@@ -69,7 +69,7 @@ void BuildGameScene(Engine& engine) {
 
     manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
     engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();
-    BuildSessionReturn(engine);
+    BuildSessionWatch(engine);
     BuildCamera(engine, match.Table("Camera"));
     BuildPlayerSceneObjects(engine);
     if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");

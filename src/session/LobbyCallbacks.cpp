@@ -78,6 +78,12 @@ void LobbyCallbacks::Attached() {
     ChangeSetting("time", 0);
 }
 
+void LobbyCallbacks::Detached() {
+    // The game scene can replace the menu in the very tick the last roster values came in: what
+    // the game reads is brought up to date before the lobby goes.
+    if (std::exchange(rosterDirty_, false)) SyncSettingsTable();
+}
+
 void LobbyCallbacks::Update() {
     if (rosterDirty_) {
         rosterDirty_ = false;

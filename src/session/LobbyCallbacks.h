@@ -33,6 +33,7 @@ public:
     bool lockedMap = false, lockedDifficulty = false, lockedTime = false;
 
     void Attached() override;
+    void Detached() override;
     void Update() override;
 
     // Roster (LobbyRoster.cpp).
@@ -63,6 +64,7 @@ private:
     void WireSettingArrows();
     void WireCostumeArrows();
     void RosterChanged();
+    void SyncSettingsTable();
     bool IsHost() const;
     int CostumeCount() const;
 

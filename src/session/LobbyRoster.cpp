@@ -60,6 +60,17 @@ void LobbyCallbacks::SyncNumPlayers() {
     const int n = std::clamp(s.numPlayers(), 0, kRosterSize);
     LobbyPanel* panel = Panel();
     if (panel) panel->playerCountTMP.text = "Players: " + std::to_string(s.numPlayers());
+    SyncSettingsTable();
+    if (!panel) return;
+    panel->ClearPlayers();
+    for (int i = 0; i < n; ++i) panel->NewPlayer(std::string(s.usernames(i)), s.costumes(i));
+    WireCostumeArrows();
+}
+
+// The roster's count and costumes into IntersceneGlobal.
+void LobbyCallbacks::SyncSettingsTable() {
+    LobbyState& s = state();
+    const int n = std::clamp(s.numPlayers(), 0, kRosterSize);
     if (IntersceneGlobal* g = intersceneGlobalScript) {
         g->numPlayers = n;
         std::map<std::string, int>& table = g->costumes;
@@ -72,10 +83,6 @@ void LobbyCallbacks::SyncNumPlayers() {
         });
         for (int i = 0; i < n; ++i) table.try_emplace(std::string(s.usernames(i)), s.costumes(i));
     }
-    if (!panel) return;
-    panel->ClearPlayers();
-    for (int i = 0; i < n; ++i) panel->NewPlayer(std::string(s.usernames(i)), s.costumes(i));
-    WireCostumeArrows();
 }
 
 void LobbyCallbacks::WireCostumeArrows() {

@@ -17,6 +17,7 @@ char Lower(char c) {
 }  // namespace
 
 void SessionMenu::OnSessionListChanged(const std::vector<SessionInfo>& sessions) {
+    ++listReports;
     if (searchingForGames) return;
     DestroySessionEntries();
     searchingForGamesLS.SetShown(sessions.empty());

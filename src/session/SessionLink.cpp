@@ -3,23 +3,29 @@
 #include <charconv>
 
 #include "net/NetSession.h"
-#include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "relay/EmbeddedRelay.h"
 
 namespace quarrow {
 namespace {
 
-// Until the relay link is in this tree a host listens on the default port itself; a client has
-// no list to look in.
-SessionLink DirectLink() {
+// Through the relay. With no relay address a host runs its own, on every interface at the
+// relay port, for friends on the same network; when that port is taken another relay on this
+// machine serves (a second host here, or a quarrow-relay), reached on loopback as well.
+SessionLink RelayLink(Engine& engine) {
     SessionLink link;
-    link.startHost = [](NetSession& net) { return net.StartHost(std::uint16_t(0)); };
-    link.startClient = [](NetSession&) {
-        Log::Error("Looking for sessions needs the relay link, which this build lacks");
-        return false;
+    auto ownRelay = std::make_shared<std::unique_ptr<EmbeddedRelay>>();
+    link.startHost = [&engine, ownRelay](NetSession& net) {
+        const std::string address = RelayAddress(engine);
+        if (address.empty() && !*ownRelay)
+            *ownRelay = StartEmbeddedRelay("*:" + std::to_string(net.config().relayPort));
+        return net.StartRelayHost(address);
     };
-    link.publish = [](NetSession&, const std::string&) {};
-    link.join = [](NetSession&, const SessionInfo&) { return false; };
+    link.startClient = [&engine](NetSession& net) {
+        return net.StartRelayClient(RelayAddress(engine));
+    };
+    link.publish = [](NetSession& net, const std::string& name) { net.PublishSession(name); };
+    link.join = [](NetSession& net, const SessionInfo& s) { return net.JoinSession(s.id); };
     return link;
 }
 
@@ -27,7 +33,7 @@ SessionLink DirectLink() {
 
 SessionLink& SessionLink::Of(Engine& engine) {
     if (SessionLink* l = engine.Get<SessionLink>()) return *l;
-    return engine.Provide(std::make_unique<SessionLink>(DirectLink()));
+    return engine.Provide(std::make_unique<SessionLink>(RelayLink(engine)));
 }
 
 std::string RelayAddress(Engine& engine) {

@@ -50,6 +50,7 @@ public:
     ObjectRef lobbyStateObject;
     std::string sessionName;
     bool searchingForGames = false;
+    int listReports = 0;  // the relay's reports heard (also those the filter ignored)
 
     void Awake() override;
     void Start() override;
@@ -68,7 +69,7 @@ public:
     void ShutdownNetwork();
 
     // The relay's whole list of open sessions, in its order.
-    void OnSessionListChanged(const std::vector<SessionInfo>& sessions);
+    void OnSessionListChanged(const std::vector<SessionInfo>& sessions) override;
 
     void OnNetworkStarted() override;
     void OnConnected(const Connection& connection) override;

@@ -8,7 +8,7 @@
 #include "session/LobbyCallbacks.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
-#include "session/SessionReturn.h"
+#include "session/SessionWatch.h"
 
 namespace quarrow {
 namespace {
@@ -98,8 +98,8 @@ GameObject& BuildSessionMenu(Engine& engine) {
     return engine.CreateObject("SessionMenu");
 }
 
-void BuildSessionReturn(Engine& engine) {
-    engine.CreateObject("SessionReturn").AddComponent<SessionReturn>();
+void BuildSessionWatch(Engine& engine) {
+    engine.CreateObject("SessionWatch").AddComponent<SessionWatch>();
 }
 
 }  // namespace quarrow

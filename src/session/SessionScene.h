@@ -16,7 +16,7 @@ void RegisterSessionTemplates(Engine& engine, std::vector<std::string> maps);
 // Menu scene: the "SessionMenu" object, with the session menu and the costume catalogue.
 GameObject& BuildSessionMenu(Engine& engine);
 
-// Game scene: what takes a client back to the menu when its host leaves.
-void BuildSessionReturn(Engine& engine);
+// Game scene: the session seen from the game (who plays, the host leaving).
+void BuildSessionWatch(Engine& engine);
 
 }  // namespace quarrow

@@ -1,7 +1,11 @@
-#include "session/SessionReturn.h"
+#include "session/SessionWatch.h"
 
+#include <fmt/ranges.h>
+
+#include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
 #include "net/NetSession.h"
+#include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "player/GameManager.h"
@@ -9,7 +13,19 @@
 
 namespace quarrow {
 
-void SessionReturn::OnDisconnected(const Connection& connection, const std::string& reason) {
+void SessionWatch::Update() {
+    const InGameManager* manager = engine().FindComponent<InGameManager>();
+    if (!manager) return;
+    std::vector<std::string> names;
+    for (const ObjectRef& ref : manager->players)
+        if (PlayerState* s = InGameManager::StateOf(ref.get()); s && !s->username().empty())
+            names.emplace_back(s->username());
+    if (names == players_) return;
+    players_ = std::move(names);
+    Log::Infof("Players in the game: {}", fmt::join(players_, ", "));
+}
+
+void SessionWatch::OnDisconnected(const Connection& connection, const std::string& reason) {
     if (connection.peer != kHostPeer) return;  // on the host: a client left, the game goes on
     const std::string text = HostLeftText(reason);
     Log::Infof("Back to the menu: {}", text);

@@ -1,0 +1,93 @@
+#include "app/OnlinePlay.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "platform/core/Engine.h"
+#include "platform/settings/SettingsStore.h"
+#include "scenes/QuickPlay.h"
+#include "scenes/Scenes.h"
+#include "session/SessionLink.h"
+
+namespace quarrow {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int) {
+    stopSignal = 1;
+}
+
+}  // namespace
+
+void AddOnlineOptions(CLI::App& app, OnlineOptions& online) {
+    app.add_option("--relay", online.relay,
+                   "The relay for this run, ADDR:PORT (over the \"relayAddress\" setting)");
+    auto* list = app.add_flag("--list-sessions", online.listSessions,
+                              "Print the relay's sessions, one a line, and exit");
+    auto* host = app.add_option("--host", online.host,
+                                "Host a session called NAME (lobby settings from --map, "
+                                "--difficulty, --night)");
+    auto* join = app.add_option("--join", online.join, "Join the first listed session called NAME");
+    app.add_option("--start-when", online.startWhen,
+                   "With --host: launch once this many players are in the lobby (default 1)")
+        ->check(CLI::Range(1, 4))
+        ->needs(host);
+    list->excludes(host)->excludes(join);
+    host->excludes(join);
+    for (const char* other : {"--replay", "--record", "--showroom", "--quickplay"})
+        if (CLI::Option* o = app.get_option_no_throw(other)) {
+            o->excludes(list);
+            o->excludes(host);
+            o->excludes(join);
+        }
+}
+
+bool CheckOnlineOptions(const OnlineOptions& online) {
+    std::string why;
+    if (!online.relay.empty() && !CheckRelayAddress(online.relay, &why)) {
+        std::fprintf(stderr, "quarrow: --relay %s: %s\n", online.relay.c_str(), why.c_str());
+        return false;
+    }
+    for (const std::string* name : {&online.host, &online.join})
+        for (unsigned char c : *name)
+            if (c < 0x20 || c > 0x7e) {
+                std::fprintf(stderr, "quarrow: a session name is printable ASCII\n");
+                return false;
+            }
+    return true;
+}
+
+std::unique_ptr<ScriptedSession> StartOnlinePlay(Engine& engine, const OnlineOptions& online,
+                                                 const QuickPlayOptions& settings, bool bot,
+                                                 std::function<bool()> gameFinished) {
+    if (!online.relay.empty()) OverrideRelayAddress(engine, online.relay);
+    // Names are unique in a session: every bot process on a machine gets its own.
+    if (bot) engine.settings().SetString("username", "Bot " + std::to_string(::getpid()));
+    ScriptedSessionOptions o;
+    o.LoadTimings();
+    if (online.listSessions) o.mode = ScriptedSessionOptions::Mode::ListSessions;
+    if (!online.host.empty()) o.mode = ScriptedSessionOptions::Mode::Host;
+    if (!online.join.empty()) o.mode = ScriptedSessionOptions::Mode::Join;
+    o.name = !online.host.empty() ? online.host : online.join;
+    o.startWhen = online.startWhen;
+    o.map = settings.map;
+    o.difficulty = ToInt(settings.difficulty);
+    o.night = settings.time == TimeOfDay::Night;
+    o.openLobby = bot;
+    engine.LoadScene(kMenuScene);
+    return std::make_unique<ScriptedSession>(engine, o, std::move(gameFinished));
+}
+
+void CatchStopSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+bool StopRequested() {
+    return stopSignal != 0;
+}
+
+}  // namespace quarrow

@@ -1,0 +1,21 @@
+#pragma once
+// The session seen from the game scene: logs who plays as players come and go ("Players in the
+// game: Ann, Bob"), and when the host leaves takes a client back to the menu (the pause menu's
+// way back), where the menu tells the player why.
+#include <string>
+#include <vector>
+
+#include "netmodel/GlobalEventListener.h"
+
+namespace quarrow {
+
+class SessionWatch : public GlobalEventListener {
+public:
+    void Update() override;
+    void OnDisconnected(const Connection& connection, const std::string& reason) override;
+
+private:
+    std::vector<std::string> players_;
+};
+
+}  // namespace quarrow

@@ -110,6 +110,8 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     }
     if (!CheckOnlineOptions(opt.online)) return kBadArguments;
     if (!opt.screenshot.empty() && opt.afterFrames == 0) opt.afterFrames = 1;
+    // Listing the sessions is a question for scripts: it needs no window.
+    if (opt.online.listSessions) opt.headless = true;
     return kOk;
 }
 

@@ -3,8 +3,9 @@
 // the nearest alive player, the neighbouring cell to step to, the heading that takes that step
 // and which player the cell leads to. Whenever an alive player enters another cell (or the number
 // of alive players changes) that player's part is cleared and searched again from the player's
-// cell, spreading only where it improves the field. Plain data and search, so tests and
-// benchmarks run it without a scene; EnemyPathfinding is the component around it.
+// cell, spreading only where it improves the field. No search touches more of the grid than it
+// wipes and reaches: the cells to wipe are listed as they are written. Plain data and search, so
+// tests and benchmarks run it without a scene; EnemyPathfinding is the component around it.
 #include <cassert>
 #include <cstdint>
 #include <limits>
@@ -88,7 +89,7 @@ public:
     // Per game scene, rows along Z and columns along X: obstacleMap(z, x). The obstacle map is
     // wiped at level changes and refilled as the new level's objects start.
     Grid<int> obstacleMap;   // 0 free, anything else blocks
-    Grid<Cell> cellDetails;  // the flow field
+    Grid<Cell> cellDetails;  // the flow field (written by the searches only: see listedFor_)
     // Running state of the rebuild rule, per game scene.
     int previousAlivePlayers = 0;      // alive players when the field was last rebuilt
     std::vector<GridPoint> playerPos;  // per alive-player index, the cell its search last ran from
@@ -117,15 +118,23 @@ private:
     enum class Clear { Nothing, Player, Everything };
     // Clears the player's part of the field (or all of it) and runs the search.
     void Search(GridPoint src, int player, Clear clear);
-    // One pass over the grid: the clearing, and the search's scratch tables.
-    void PrepareSearch(GridPoint src, int player, Clear clear);
+    // Relaxes the eight neighbours of cur (cell index ci, distance d) in table order; Edge: cur
+    // lies on the grid's border, so neighbours are bounds-tested.
+    template <bool Edge>
+    void Expand(GridPoint cur, int ci, float d, int player);
+    // Writes one cell of the field for the player's search and lists it as that player's.
+    void Write(int ci, const Cell& cell);
+    // Wipes (distance and parent) the listed cells the player's search wrote last, or all
+    // listed cells: only cells a search wrote can hold anything to wipe.
+    void ClearPlayer(int player);
+    void ClearAll();
+    void Compact(int player);
 
-    // Search scratch, kept between searches, with a one-cell border so that the eight neighbours
-    // of any grid cell are read without bounds tests: whether a cell is an obstacle (or the
-    // border), and the distance a step must beat to enter it - the cell's own, or -1 where it
-    // cannot be entered at all (an obstacle, the border, a cell already searched from).
-    std::vector<std::uint8_t> obstacle_;
-    std::vector<float> beat_;
+    // Per cell, the player in whose list it stands (-1: none, nothing to wipe); per player, the
+    // cells its searches wrote since its part was last wiped. A clearing so costs the cells it
+    // wipes, not the whole grid.
+    std::vector<int> listedFor_;
+    std::vector<std::vector<int>> written_;
     MyPriorityQueue open_;
 };
 

@@ -1,6 +1,7 @@
 #include "enemies/PathfindingGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -167,20 +168,48 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
 template <bool Edge>
 void PathfindingGrid::Expand(GridPoint cur, int ci, float d, int player) {
     const int* obstacles = obstacleMap.data();
-    const Cell* cells = cellDetails.data();
+    Cell* cells = cellDetails.data();
     const int w = gridCols;
     const float step[2] = {d + 1.0f, d + 1.414f};
-    for (int k = 0; k < 8; ++k) {
-        const int nx = cur.x + kDx[k], nz = cur.z + kDz[k];
-        if (Edge && (nx < 0 || nx >= gridCols || nz < 0 || nz >= gridRows)) continue;
-        const int ni = ci + kDz[k] * w + kDx[k];
-        if (obstacles[ni] != 0) continue;
+    // Which neighbours this cell improves, all tested first (each test reads only its own cells,
+    // so the answers do not depend on one another and need no branches), then entered in table
+    // order.
+    unsigned improves = 0;
+    if constexpr (Edge) {
+        for (int k = 0; k < 8; ++k) {
+            const int nx = cur.x + kDx[k], nz = cur.z + kDz[k];
+            if (nx < 0 || nx >= gridCols || nz < 0 || nz >= gridRows) continue;
+            const int ni = ci + kDz[k] * w + kDx[k];
+            const bool corners =
+                k < 4 || (obstacles[ci + kDx[k]] == 0 && obstacles[ci + kDz[k] * w] == 0);
+            improves |= unsigned(obstacles[ni] == 0 && corners && cells[ni].distance > step[k >> 2])
+                        << k;
+        }
+    } else {
+        const int* o = obstacles + ci;
+        const Cell* c = cells + ci;
+        const bool west = o[-1] == 0, east = o[1] == 0, south = o[-w] == 0, north = o[w] == 0;
+        improves = unsigned(west & (c[-1].distance > step[0])) |
+                   unsigned(north & (c[w].distance > step[0])) << 1 |
+                   unsigned(east & (c[1].distance > step[0])) << 2 |
+                   unsigned(south & (c[-w].distance > step[0])) << 3 |
+                   unsigned(west & south & (o[-w - 1] == 0) & (c[-w - 1].distance > step[1])) << 4 |
+                   unsigned(west & north & (o[w - 1] == 0) & (c[w - 1].distance > step[1])) << 5 |
+                   unsigned(east & north & (o[w + 1] == 0) & (c[w + 1].distance > step[1])) << 6 |
+                   unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1].distance > step[1])) << 7;
+    }
+    while (improves) {
+        const int k = std::countr_zero(improves);
+        improves &= improves - 1;
         const int kind = k >> 2;  // 0 orthogonal, 1 diagonal: also the open list's lane
-        if (kind == 1 && (obstacles[ci + kDx[k]] != 0 || obstacles[ci + kDz[k] * w] != 0)) continue;
-        const float nd = step[kind];
-        if (!(cells[ni].distance > nd)) continue;
-        open_.insert(nd, GridPoint(nx, nz), kind);
-        Write(ni, Cell{nd, cur, kHeading[k], player});
+        const int ni = ci + kDz[k] * w + kDx[k];
+        open_.insert(step[kind], GridPoint(cur.x + kDx[k], cur.z + kDz[k]), kind);
+        cells[ni] = Cell{step[kind], cur, kHeading[k], player};
+        int& listed = listedFor_[std::size_t(ni)];
+        if (listed != player) {
+            listed = player;
+            written_[std::size_t(player)].push_back(ni);
+        }
     }
 }
 

@@ -29,6 +29,7 @@ void PathfindingGrid::CreateTables(int rows, int cols, int cornerX, int cornerZ)
     obstacleMap = Grid<int>(gridRows, gridCols, 0);
     cellDetails = Grid<Cell>(gridRows, gridCols, Cell{});
     listedFor_.assign(std::size_t(gridRows) * std::size_t(gridCols), -1);
+    distance_.assign(listedFor_.size(), kUnreached);
     written_.clear();
 }
 
@@ -72,6 +73,7 @@ void PathfindingGrid::UpdatePlayers(std::span<const GridPoint> playerCells) {
 
 void PathfindingGrid::Write(int ci, const Cell& cell) {
     cellDetails.data()[ci] = cell;
+    distance_[std::size_t(ci)] = cell.distance;
     int& listed = listedFor_[std::size_t(ci)];
     if (listed == cell.closestPlayer) return;
     listed = cell.closestPlayer;
@@ -85,7 +87,7 @@ void PathfindingGrid::ClearPlayer(int player) {
         int& listed = listedFor_[std::size_t(ci)];
         // Taken over by a later search since, or changed by hand: not this player's part.
         if (listed != player || cells[ci].closestPlayer != player) continue;
-        cells[ci].distance = kUnreached;
+        cells[ci].distance = distance_[std::size_t(ci)] = kUnreached;
         cells[ci].parent = GridPoint(-1, -1);
         listed = -1;
     }
@@ -94,16 +96,27 @@ void PathfindingGrid::ClearPlayer(int player) {
 
 void PathfindingGrid::ClearAll() {
     Cell* cells = cellDetails.data();
-    for (std::vector<int>& list : written_) {
-        for (const int ci : list) {
-            int& listed = listedFor_[std::size_t(ci)];
-            if (listed < 0) continue;
-            cells[ci].distance = kUnreached;
+    std::size_t listed = 0;
+    for (const std::vector<int>& list : written_) listed += list.size();
+    if (listed >= listedFor_.size() / 2) {
+        // Most of the grid to wipe: one pass in memory order is cheaper than the lists' order.
+        for (std::size_t ci = 0; ci < listedFor_.size(); ++ci) {
+            if (listedFor_[ci] < 0) continue;
+            cells[ci].distance = distance_[ci] = kUnreached;
             cells[ci].parent = GridPoint(-1, -1);
-            listed = -1;
+            listedFor_[ci] = -1;
         }
-        list.clear();
+    } else {
+        for (const std::vector<int>& list : written_)
+            for (const int ci : list) {
+                int& owner = listedFor_[std::size_t(ci)];
+                if (owner < 0) continue;
+                cells[ci].distance = distance_[std::size_t(ci)] = kUnreached;
+                cells[ci].parent = GridPoint(-1, -1);
+                owner = -1;
+            }
     }
+    for (std::vector<int>& list : written_) list.clear();
 }
 
 // A cell taken over by another player and back again stands twice in a list; searches without
@@ -147,7 +160,7 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
     // Each cell enters a lane at most four times (once per neighbour of that kind).
     open_.Clear(cellCount);
     open_.insert(0.0f, src, 0);
-    const Cell* cells = cellDetails.data();
+    const float* distance = distance_.data();
     const int lastX = gridCols - 1, lastZ = gridRows - 1;
     while (!open_.Empty()) {
         float d;
@@ -157,7 +170,7 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
         // during a search, and a cell's distance is the key of its newest entry); this older,
         // longer copy cannot improve any neighbour, so it is passed over. Nor can a neighbour
         // searched from already be improved, as its distance is at most d: no closed table.
-        if (d != cells[ci].distance) continue;
+        if (d != distance[ci]) continue;
         if (cur.x > 0 && cur.x < lastX && cur.z > 0 && cur.z < lastZ)
             Expand<false>(cur, ci, d, player);
         else
@@ -169,6 +182,7 @@ template <bool Edge>
 void PathfindingGrid::Expand(GridPoint cur, int ci, float d, int player) {
     const int* obstacles = obstacleMap.data();
     Cell* cells = cellDetails.data();
+    float* distance = distance_.data();
     const int w = gridCols;
     const float step[2] = {d + 1.0f, d + 1.414f};
     // Which neighbours this cell improves, all tested first (each test reads only its own cells,
@@ -182,21 +196,19 @@ void PathfindingGrid::Expand(GridPoint cur, int ci, float d, int player) {
             const int ni = ci + kDz[k] * w + kDx[k];
             const bool corners =
                 k < 4 || (obstacles[ci + kDx[k]] == 0 && obstacles[ci + kDz[k] * w] == 0);
-            improves |= unsigned(obstacles[ni] == 0 && corners && cells[ni].distance > step[k >> 2])
-                        << k;
+            improves |= unsigned(obstacles[ni] == 0 && corners && distance[ni] > step[k >> 2]) << k;
         }
     } else {
         const int* o = obstacles + ci;
-        const Cell* c = cells + ci;
+        const float* c = distance + ci;
         const bool west = o[-1] == 0, east = o[1] == 0, south = o[-w] == 0, north = o[w] == 0;
-        improves = unsigned(west & (c[-1].distance > step[0])) |
-                   unsigned(north & (c[w].distance > step[0])) << 1 |
-                   unsigned(east & (c[1].distance > step[0])) << 2 |
-                   unsigned(south & (c[-w].distance > step[0])) << 3 |
-                   unsigned(west & south & (o[-w - 1] == 0) & (c[-w - 1].distance > step[1])) << 4 |
-                   unsigned(west & north & (o[w - 1] == 0) & (c[w - 1].distance > step[1])) << 5 |
-                   unsigned(east & north & (o[w + 1] == 0) & (c[w + 1].distance > step[1])) << 6 |
-                   unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1].distance > step[1])) << 7;
+        improves = unsigned(west & (c[-1] > step[0])) | unsigned(north & (c[w] > step[0])) << 1 |
+                   unsigned(east & (c[1] > step[0])) << 2 |
+                   unsigned(south & (c[-w] > step[0])) << 3 |
+                   unsigned(west & south & (o[-w - 1] == 0) & (c[-w - 1] > step[1])) << 4 |
+                   unsigned(west & north & (o[w - 1] == 0) & (c[w - 1] > step[1])) << 5 |
+                   unsigned(east & north & (o[w + 1] == 0) & (c[w + 1] > step[1])) << 6 |
+                   unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1] > step[1])) << 7;
     }
     while (improves) {
         const int k = std::countr_zero(improves);
@@ -205,6 +217,7 @@ void PathfindingGrid::Expand(GridPoint cur, int ci, float d, int player) {
         const int ni = ci + kDz[k] * w + kDx[k];
         open_.insert(step[kind], GridPoint(cur.x + kDx[k], cur.z + kDz[k]), kind);
         cells[ni] = Cell{step[kind], cur, kHeading[k], player};
+        distance[ni] = step[kind];
         int& listed = listedFor_[std::size_t(ni)];
         if (listed != player) {
             listed = player;

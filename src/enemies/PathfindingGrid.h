@@ -88,8 +88,10 @@ public:
 
     // Per game scene, rows along Z and columns along X: obstacleMap(z, x). The obstacle map is
     // wiped at level changes and refilled as the new level's objects start.
-    Grid<int> obstacleMap;   // 0 free, anything else blocks
-    Grid<Cell> cellDetails;  // the flow field (written by the searches only: see listedFor_)
+    Grid<int> obstacleMap;  // 0 free, anything else blocks
+    // The flow field, written by the searches only (they keep its cells listed and its distances
+    // in distance_ as well).
+    Grid<Cell> cellDetails;
     // Running state of the rebuild rule, per game scene.
     int previousAlivePlayers = 0;      // alive players when the field was last rebuilt
     std::vector<GridPoint> playerPos;  // per alive-player index, the cell its search last ran from
@@ -135,6 +137,8 @@ private:
     // wipes, not the whole grid.
     std::vector<int> listedFor_;
     std::vector<std::vector<int>> written_;
+    // Each cell's distance again, packed: what the search reads most, in a fifth of the memory.
+    std::vector<float> distance_;
     MyPriorityQueue open_;
 };
 

@@ -19,6 +19,12 @@ void MyPriorityQueue::Clear(std::size_t capacity) {
     inserted_ = 0;
 }
 
+MyPriorityQueue::Entry* MyPriorityQueue::Storage(int lane, std::size_t capacity) {
+    if (lanes_[lane].size() < capacity) lanes_[lane].resize(capacity);
+    head_[lane] = lanes_[lane].size();
+    return lanes_[lane].data();
+}
+
 // ---------------------------------------------------------------- tables
 
 void PathfindingGrid::CreateTables(int rows, int cols, int cornerX, int cornerZ) {
@@ -147,6 +153,27 @@ constexpr int kDz[8] = {0, 1, 0, -1, -1, 1, 1, -1};
 constexpr float kHeading[8] = {90.0f, 180.0f, -90.0f, 0.0f, 45.0f, 135.0f, 225.0f, 315.0f};
 }  // namespace
 
+namespace {
+// The open list of one search (see MyPriorityQueue), in locals.
+struct Lanes {
+    MyPriorityQueue::Entry* at[2];
+    std::size_t head[2] = {0, 0}, tail[2] = {0, 0};
+    std::size_t inserted = 0;
+    bool Empty() const { return head[0] == tail[0] && head[1] == tail[1]; }
+    void Insert(float key, PathfindingTypes::GridPoint p, int lane) {
+        at[lane][tail[lane]++] = {key, std::uint32_t(inserted++), p};
+    }
+    const MyPriorityQueue::Entry& Pop() {
+        int lane = head[0] == tail[0];
+        if (head[0] != tail[0] && head[1] != tail[1]) {
+            const MyPriorityQueue::Entry &a = at[0][head[0]], &b = at[1][head[1]];
+            lane = !(a.key < b.key || (a.key == b.key && a.order < b.order));
+        }
+        return at[lane][head[lane]++];
+    }
+};
+}  // namespace
+
 void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
     assert(IsValid(src) && player >= 0);
     if (written_.size() <= std::size_t(player)) written_.resize(std::size_t(player) + 1);
@@ -157,71 +184,66 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
 
     const int si = src.z * gridCols + src.x;
     Write(si, Cell{0.0f, src, cellDetails.data()[si].direction, player});
-    // Each cell enters a lane at most four times (once per neighbour of that kind).
-    open_.Clear(cellCount);
-    open_.insert(0.0f, src, 0);
-    const float* distance = distance_.data();
-    const int lastX = gridCols - 1, lastZ = gridRows - 1;
-    while (!open_.Empty()) {
-        float d;
-        const GridPoint cur = open_.PopFirst(d);
-        const int ci = cur.z * gridCols + cur.x;
+    // A cell enters a lane at most four times (once per neighbour of that kind, each searched
+    // from once), the player's own cell once more.
+    Lanes open{{open_.Storage(0, 4 * cellCount + 1), open_.Storage(1, 4 * cellCount + 1)}};
+    open.Insert(0.0f, src, 0);
+
+    const int* obstacles = obstacleMap.data();
+    Cell* cells = cellDetails.data();
+    float* distance = distance_.data();
+    int* listedFor = listedFor_.data();
+    std::vector<int>& written = written_[std::size_t(player)];
+    const int w = gridCols, lastX = gridCols - 1, lastZ = gridRows - 1;
+    while (!open.Empty()) {
+        const MyPriorityQueue::Entry& e = open.Pop();
+        const float d = e.key;
+        const GridPoint cur = e.point;
+        const int ci = cur.z * w + cur.x;
         // A point queued again with a smaller key was searched from then (distances only fall
         // during a search, and a cell's distance is the key of its newest entry); this older,
         // longer copy cannot improve any neighbour, so it is passed over. Nor can a neighbour
         // searched from already be improved, as its distance is at most d: no closed table.
         if (d != distance[ci]) continue;
-        if (cur.x > 0 && cur.x < lastX && cur.z > 0 && cur.z < lastZ)
-            Expand<false>(cur, ci, d, player);
-        else
-            Expand<true>(cur, ci, d, player);
-    }
-}
-
-template <bool Edge>
-void PathfindingGrid::Expand(GridPoint cur, int ci, float d, int player) {
-    const int* obstacles = obstacleMap.data();
-    Cell* cells = cellDetails.data();
-    float* distance = distance_.data();
-    const int w = gridCols;
-    const float step[2] = {d + 1.0f, d + 1.414f};
-    // Which neighbours this cell improves, all tested first (each test reads only its own cells,
-    // so the answers do not depend on one another and need no branches), then entered in table
-    // order.
-    unsigned improves = 0;
-    if constexpr (Edge) {
-        for (int k = 0; k < 8; ++k) {
-            const int nx = cur.x + kDx[k], nz = cur.z + kDz[k];
-            if (nx < 0 || nx >= gridCols || nz < 0 || nz >= gridRows) continue;
-            const int ni = ci + kDz[k] * w + kDx[k];
-            const bool corners =
-                k < 4 || (obstacles[ci + kDx[k]] == 0 && obstacles[ci + kDz[k] * w] == 0);
-            improves |= unsigned(obstacles[ni] == 0 && corners && distance[ni] > step[k >> 2]) << k;
+        const float step[2] = {d + 1.0f, d + 1.414f};
+        // Which neighbours this cell improves, all tested first (each test reads only its own
+        // cells, so the answers do not depend on one another and need no branches), then
+        // entered in table order.
+        unsigned improves = 0;
+        if (cur.x > 0 && cur.x < lastX && cur.z > 0 && cur.z < lastZ) [[likely]] {
+            const int* o = obstacles + ci;
+            const float* c = distance + ci;
+            const bool west = o[-1] == 0, east = o[1] == 0, south = o[-w] == 0, north = o[w] == 0;
+            improves =
+                unsigned(west & (c[-1] > step[0])) | unsigned(north & (c[w] > step[0])) << 1 |
+                unsigned(east & (c[1] > step[0])) << 2 | unsigned(south & (c[-w] > step[0])) << 3 |
+                unsigned(west & south & (o[-w - 1] == 0) & (c[-w - 1] > step[1])) << 4 |
+                unsigned(west & north & (o[w - 1] == 0) & (c[w - 1] > step[1])) << 5 |
+                unsigned(east & north & (o[w + 1] == 0) & (c[w + 1] > step[1])) << 6 |
+                unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1] > step[1])) << 7;
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                const int nx = cur.x + kDx[k], nz = cur.z + kDz[k];
+                if (nx < 0 || nx >= gridCols || nz < 0 || nz >= gridRows) continue;
+                const int ni = ci + kDz[k] * w + kDx[k];
+                const bool corners =
+                    k < 4 || (obstacles[ci + kDx[k]] == 0 && obstacles[ci + kDz[k] * w] == 0);
+                improves |= unsigned(obstacles[ni] == 0 && corners && distance[ni] > step[k >> 2])
+                            << k;
+            }
         }
-    } else {
-        const int* o = obstacles + ci;
-        const float* c = distance + ci;
-        const bool west = o[-1] == 0, east = o[1] == 0, south = o[-w] == 0, north = o[w] == 0;
-        improves = unsigned(west & (c[-1] > step[0])) | unsigned(north & (c[w] > step[0])) << 1 |
-                   unsigned(east & (c[1] > step[0])) << 2 |
-                   unsigned(south & (c[-w] > step[0])) << 3 |
-                   unsigned(west & south & (o[-w - 1] == 0) & (c[-w - 1] > step[1])) << 4 |
-                   unsigned(west & north & (o[w - 1] == 0) & (c[w - 1] > step[1])) << 5 |
-                   unsigned(east & north & (o[w + 1] == 0) & (c[w + 1] > step[1])) << 6 |
-                   unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1] > step[1])) << 7;
-    }
-    while (improves) {
-        const int k = std::countr_zero(improves);
-        improves &= improves - 1;
-        const int kind = k >> 2;  // 0 orthogonal, 1 diagonal: also the open list's lane
-        const int ni = ci + kDz[k] * w + kDx[k];
-        open_.insert(step[kind], GridPoint(cur.x + kDx[k], cur.z + kDz[k]), kind);
-        cells[ni] = Cell{step[kind], cur, kHeading[k], player};
-        distance[ni] = step[kind];
-        int& listed = listedFor_[std::size_t(ni)];
-        if (listed != player) {
-            listed = player;
-            written_[std::size_t(player)].push_back(ni);
+        while (improves) {
+            const int k = std::countr_zero(improves);
+            improves &= improves - 1;
+            const int kind = k >> 2;  // 0 orthogonal, 1 diagonal: also the open list's lane
+            const int ni = ci + kDz[k] * w + kDx[k];
+            open.Insert(step[kind], GridPoint(cur.x + kDx[k], cur.z + kDz[k]), kind);
+            cells[ni] = Cell{step[kind], cur, kHeading[k], player};
+            distance[ni] = step[kind];
+            if (listedFor[ni] != player) {
+                listedFor[ni] = player;
+                written.push_back(ni);
+            }
         }
     }
 }

@@ -66,12 +66,16 @@ public:
     // Empties the list, keeping room for capacity points per lane.
     void Clear(std::size_t capacity = 0);
 
-private:
     struct Entry {
         float key;
         std::uint32_t order;  // insertion number
         GridPoint point;
     };
+    // The flow-field search's own fast path, which keeps the heads and tails in registers: one
+    // lane's raw storage with room for capacity entries (the list itself is left empty).
+    Entry* Storage(int lane, std::size_t capacity);
+
+private:
     int Next() const;
     std::vector<Entry> lanes_[kLanes];
     std::size_t head_[kLanes] = {0, 0};
@@ -122,8 +126,6 @@ private:
     void Search(GridPoint src, int player, Clear clear);
     // Relaxes the eight neighbours of cur (cell index ci, distance d) in table order; Edge: cur
     // lies on the grid's border, so neighbours are bounds-tested.
-    template <bool Edge>
-    void Expand(GridPoint cur, int ci, float d, int player);
     // Writes one cell of the field for the player's search and lists it as that player's.
     void Write(int ci, const Cell& cell);
     // Wipes (distance and parent) the listed cells the player's search wrote last, or all

@@ -63,7 +63,8 @@ public:
     // firstKey and popOne in one step.
     GridPoint PopFirst(float& key);
     bool Empty() const { return head_[0] == lanes_[0].size() && head_[1] == lanes_[1].size(); }
-    // Empties the list, keeping room for capacity points per lane.
+    // Empties the list, keeping room for capacity points per lane (the search itself uses
+    // Storage instead).
     void Clear(std::size_t capacity = 0);
 
     struct Entry {
@@ -124,8 +125,6 @@ private:
     enum class Clear { Nothing, Player, Everything };
     // Clears the player's part of the field (or all of it) and runs the search.
     void Search(GridPoint src, int player, Clear clear);
-    // Relaxes the eight neighbours of cur (cell index ci, distance d) in table order; Edge: cur
-    // lies on the grid's border, so neighbours are bounds-tested.
     // Writes one cell of the field for the player's search and lists it as that player's.
     void Write(int ci, const Cell& cell);
     // Wipes (distance and parent) the listed cells the player's search wrote last, or all

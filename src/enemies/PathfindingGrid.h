@@ -3,8 +3,9 @@
 // the nearest alive player, the neighbouring cell to step to, the heading that takes that step
 // and which player the cell leads to. Whenever an alive player enters another cell (or the number
 // of alive players changes) that player's part is cleared and searched again from the player's
-// cell, spreading only where it improves the field. Plain data and search, so tests and
-// benchmarks run it without a scene; EnemyPathfinding is the component around it.
+// cell, spreading only where it improves the field. No search touches more of the grid than it
+// wipes and reaches: the cells to wipe are listed as they are written. Plain data and search, so
+// tests and benchmarks run it without a scene; EnemyPathfinding is the component around it.
 #include <cassert>
 #include <cstdint>
 #include <limits>
@@ -62,15 +63,20 @@ public:
     // firstKey and popOne in one step.
     GridPoint PopFirst(float& key);
     bool Empty() const { return head_[0] == lanes_[0].size() && head_[1] == lanes_[1].size(); }
-    // Empties the list, keeping room for capacity points per lane.
+    // Empties the list, keeping room for capacity points per lane (the search itself uses
+    // Storage instead).
     void Clear(std::size_t capacity = 0);
 
-private:
     struct Entry {
         float key;
         std::uint32_t order;  // insertion number
         GridPoint point;
     };
+    // The flow-field search's own fast path, which keeps the heads and tails in registers: one
+    // lane's raw storage with room for capacity entries (the list itself is left empty).
+    Entry* Storage(int lane, std::size_t capacity);
+
+private:
     int Next() const;
     std::vector<Entry> lanes_[kLanes];
     std::size_t head_[kLanes] = {0, 0};
@@ -87,8 +93,10 @@ public:
 
     // Per game scene, rows along Z and columns along X: obstacleMap(z, x). The obstacle map is
     // wiped at level changes and refilled as the new level's objects start.
-    Grid<int> obstacleMap;   // 0 free, anything else blocks
-    Grid<Cell> cellDetails;  // the flow field
+    Grid<int> obstacleMap;  // 0 free, anything else blocks
+    // The flow field, written by the searches only (they keep its cells listed and its distances
+    // in distance_ as well).
+    Grid<Cell> cellDetails;
     // Running state of the rebuild rule, per game scene.
     int previousAlivePlayers = 0;      // alive players when the field was last rebuilt
     std::vector<GridPoint> playerPos;  // per alive-player index, the cell its search last ran from
@@ -117,15 +125,21 @@ private:
     enum class Clear { Nothing, Player, Everything };
     // Clears the player's part of the field (or all of it) and runs the search.
     void Search(GridPoint src, int player, Clear clear);
-    // One pass over the grid: the clearing, and the search's scratch tables.
-    void PrepareSearch(GridPoint src, int player, Clear clear);
+    // Writes one cell of the field for the player's search and lists it as that player's.
+    void Write(int ci, const Cell& cell);
+    // Wipes (distance and parent) the listed cells the player's search wrote last, or all
+    // listed cells: only cells a search wrote can hold anything to wipe.
+    void ClearPlayer(int player);
+    void ClearAll();
+    void Compact(int player);
 
-    // Search scratch, kept between searches, with a one-cell border so that the eight neighbours
-    // of any grid cell are read without bounds tests: whether a cell is an obstacle (or the
-    // border), and the distance a step must beat to enter it - the cell's own, or -1 where it
-    // cannot be entered at all (an obstacle, the border, a cell already searched from).
-    std::vector<std::uint8_t> obstacle_;
-    std::vector<float> beat_;
+    // Per cell, the player in whose list it stands (-1: none, nothing to wipe); per player, the
+    // cells its searches wrote since its part was last wiped. A clearing so costs the cells it
+    // wipes, not the whole grid.
+    std::vector<int> listedFor_;
+    std::vector<std::vector<int>> written_;
+    // Each cell's distance again, packed: what the search reads most, in a fifth of the memory.
+    std::vector<float> distance_;
     MyPriorityQueue open_;
 };
 

@@ -172,5 +172,35 @@ TEST(PathfindingGrid, MatchesTheLiteralOrderedMapVersion) {
     }
 }
 
+// Searches without a clearing (UpdateMap) between frames: cells change hands back and forth, and
+// a later clearing must still wipe exactly the cells each player holds.
+TEST(PathfindingGrid, DirectSearchesBetweenFramesMatchTheLiteralVersion) {
+    Random::Seed(7);
+    PathfindingGrid fast;
+    fast.CreateTables(8, 9, 0, 0);
+    test::LiteralPathfinding literal(8, 9);
+    for (const GridPoint w : {GridPoint(4, 3), GridPoint(4, 4), GridPoint(2, 6)}) {
+        fast.AddObstacle(w, 1);
+        literal.obstacle[std::size_t(w.z)][std::size_t(w.x)] = 1;
+    }
+    std::vector<GridPoint> players = {{0, 0}, {8, 7}, {3, 3}};
+    for (int round = 0; round < 200; ++round) {
+        const GridPoint src(Random::Range(0, 9), Random::Range(0, 8));
+        const int player = Random::Range(0, 3);
+        if (round % 10 == 9) {
+            players[std::size_t(player)] = src;
+            fast.UpdatePlayers(players);
+            literal.Frame(players);
+        } else {
+            fast.UpdateMap(src, player);
+            literal.UpdateMap(src, player);
+        }
+        for (int z = 0; z < 8; ++z)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(fast.cellDetails(z, x), literal.cells[std::size_t(z)][std::size_t(x)])
+                    << "round " << round << " cell " << x << ", " << z;
+    }
+}
+
 }  // namespace
 }  // namespace quarrow

@@ -56,7 +56,6 @@ void LobbyCallbacks::Attached() {
 
     if (LobbyPanel* panel = e.FindComponent<LobbyPanel>()) {
         lobbyPanelScript = panel;
-        panelObject_ = &panel->gameObject();
         ShowOnPanel();
     }
 
@@ -99,13 +98,12 @@ void LobbyCallbacks::RosterChanged() {
 }
 
 LobbyPanel* LobbyCallbacks::Panel() const {
-    return panelObject_ ? lobbyPanelScript : nullptr;
+    return lobbyPanelScript;
 }
 
 void LobbyCallbacks::AddLobbyPanel(LobbyPanel& panel) {
     if (Panel() == &panel) return;
     lobbyPanelScript = &panel;
-    panelObject_ = &panel.gameObject();
     ShowOnPanel();
     SyncNumPlayers();
     SyncActiveMap();

@@ -11,6 +11,7 @@
 
 #include "net/EntityBehaviour.h"
 #include "netmodel/LobbyState.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/core/Engine.h"
 
 namespace quarrow {
@@ -26,9 +27,9 @@ class LobbyCallbacks : public EntityBehaviour<LobbyState> {
 public:
     static constexpr int kRosterSize = LobbyState::usernamesLength;
 
-    CharacterCatalogue* menuScript = nullptr;
-    IntersceneGlobal* intersceneGlobalScript = nullptr;
-    LobbyPanel* lobbyPanelScript = nullptr;
+    ComponentRef<CharacterCatalogue> menuScript;
+    ComponentRef<IntersceneGlobal> intersceneGlobalScript;
+    ComponentRef<LobbyPanel> lobbyPanelScript;
     std::vector<ui::Button*> arrowButtons;  // the six setting arrows of the panel
     bool lockedMap = false, lockedDifficulty = false, lockedTime = false;
 
@@ -68,7 +69,6 @@ private:
     bool IsHost() const;
     int CostumeCount() const;
 
-    ObjectRef panelObject_;
     bool rosterDirty_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRef.h"
 #include "platform/ui/Widgets.h"
 
 namespace quarrow {
@@ -51,8 +52,8 @@ struct SettingWidgets {
 class LobbyPanel : public Component {
 public:
     // Scene data (data/session.toml and the scene's map list).
-    CharacterCatalogue* menuScript = nullptr;
-    LevelRequirements* levelRequirements = nullptr;
+    ComponentRef<CharacterCatalogue> menuScript;     // the menu's catalogue object
+    LevelRequirements* levelRequirements = nullptr;  // on this object
     std::vector<std::string> maps;  // index = map index; 0 the random map ("Random")
     int numDifficulties = 3;        // highest difficulty index
     int hardUnlockScore = 0, nightmareUnlockScore = 0;

@@ -125,8 +125,16 @@ void ScriptedSession::Begin(SessionMenu& menu) {
             phase_ = Phase::Hosting;
             break;
     }
-    if (!Net().IsRunning())
-        Fail(kFailed, "could not start the session: " + SessionNotice::Of(engine_).text);
+    // The menu says so when the layer could not start at all.
+    if (const std::string& why = SessionNotice::Of(engine_).text; !why.empty())
+        Fail(kFailed, "could not start the session: " + why);
+}
+
+bool ScriptedSession::RelayLost() {
+    const std::string& why = SessionNotice::Of(engine_).text;
+    if (Net().IsRunning() || why.empty()) return false;
+    Fail(kFailed, "could not reach the relay: " + why);
+    return true;
 }
 
 void ScriptedSession::List(SessionMenu& menu) {
@@ -137,14 +145,12 @@ void ScriptedSession::List(SessionMenu& menu) {
         Net().Shutdown();
         return Finish(kOk);
     }
-    if (!Net().IsRunning())
-        return Fail(kFailed, "could not reach the relay: " + SessionNotice::Of(engine_).text);
+    if (RelayLost()) return;
     if (Waited(options_.patience)) Fail(kFailed, "the relay sent no list of sessions");
 }
 
 void ScriptedSession::Find(SessionMenu& menu) {
-    if (!Net().IsRunning())
-        return Fail(kFailed, "could not reach the relay: " + SessionNotice::Of(engine_).text);
+    if (RelayLost()) return;
     bool listed = false;
     for (const SessionEntry& e : menu.sessionTMPs())
         listed = listed || e.session.name == options_.name;
@@ -192,7 +198,8 @@ void ScriptedSession::Hosting(SessionMenu* menu) {
         return;
     }
     if (!ChooseSettings(*lobby)) return;
-    Log::Infof("Hosting \"{}\": waiting for {} players", options_.name, options_.startWhen);
+    Log::Infof("Hosting \"{}\": waiting for {} player{}", options_.name, options_.startWhen,
+               options_.startWhen == 1 ? "" : "s");
     phase_ = Phase::Gathering;
 }
 

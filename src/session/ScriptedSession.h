@@ -70,6 +70,8 @@ private:
     void Tick();
     void Begin(SessionMenu& menu);
     void List(SessionMenu& menu);
+    // The relay could not be reached (the session ended with the menu's reason): the run ends.
+    bool RelayLost();
     void Find(SessionMenu& menu);
     void Joining(SessionMenu& menu);
     void Hosting(SessionMenu* menu);

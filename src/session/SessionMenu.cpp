@@ -220,11 +220,9 @@ void SessionMenu::LeaveLobby() {
     startingPanel.Show();
     for (ui::Panel* p : {&multiplayerPanel, &sessionsPanel, &nameGamePanel, &blankGameNamePrompt})
         p->Hide();
-    for (ui::Widget* w :
-         {static_cast<ui::Widget*>(&noServersFoundTMP),
-          static_cast<ui::Widget*>(&searchingForGamesLS),
-          static_cast<ui::Widget*>(&joiningServerLS), static_cast<ui::Widget*>(&launchingGameLS)})
-        w->Hide();
+    noServersFoundTMP.Hide();
+    for (ui::Image* symbol : {&searchingForGamesLS, &joiningServerLS, &launchingGameLS})
+        symbol->Hide();
 }
 
 // ---------------------------------------------------------------- players coming and going

@@ -91,9 +91,8 @@ TEST(LevelMaker, CodesWithoutATemplateAreLoggedAndSkipped) {
     EXPECT_EQ(p.maker->currentLevelObjects.size(), 7u);
     EXPECT_TRUE(log.Contains("Out of range at i: 0, j: 1 object 9"));
     EXPECT_TRUE(log.Contains("Out of range at i: 2, j: 2 object 9"));
-    // Besides the two, only the line that reports the level built.
-    ASSERT_EQ(log.lines().size(), 3u);
-    EXPECT_EQ(log.lines().back().rfind("Level built: 3x3", 0), 0u) << log.lines().back();
+    ASSERT_EQ(log.lines().size(), 3u);  // and the built level's fingerprint
+    EXPECT_EQ(log.lines()[2].rfind("Level built: 3x3, fingerprint ", 0), 0u);
 }
 
 TEST(LevelMaker, ClearingRemovesObjectsObstaclesAndSpawners) {

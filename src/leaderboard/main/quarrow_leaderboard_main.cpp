@@ -22,6 +22,7 @@ struct Options {
     std::string listen = "127.0.0.1:8080";
     ServerOptions server;
     int connections = 16;
+    int registrationWindowSeconds = 3600;
     bool quiet = false;
     int banId = 0;
     int unbanId = 0;
@@ -39,6 +40,7 @@ int Serve(Storage& storage, Options& opt) {
         return 2;
     }
     opt.server.logRequests = !opt.quiet;
+    opt.server.registrationWindow = std::chrono::seconds(opt.registrationWindowSeconds);
     // Signals are taken by one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -75,9 +77,22 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--cert", opt.server.certFile, "TLS certificate (PEM); serves HTTPS with --key");
     app.add_option("--key", opt.server.keyFile, "TLS private key (PEM)");
-    app.add_option("--threads", opt.server.threads, "Request threads (one per open connection)")
+    app.add_option("--threads", opt.server.threads,
+                   "Request threads (they take only requests that have fully arrived)")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    app.add_option("--connections-per-address", opt.server.connectionsPerAddress,
+                   "Connections one address may have open at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--registrations-per-address", opt.server.registrationsPerAddress,
+                   "New identities one address may register per --registration-window")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--registration-window", opt.registrationWindowSeconds,
+                   "Seconds over which registrations are counted")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400 * 7));
     app.add_option("--db-connections", opt.connections, "Database connections at most")
         ->capture_default_str()
         ->check(CLI::Range(1, 256));

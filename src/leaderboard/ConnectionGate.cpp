@@ -142,6 +142,7 @@ void ConnectionGate::Run(int listenFd) {
                 OnReadable(fd, events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR));
         }
         CloseExpired();
+        ShutDownOverdue();
     }
     epoll_ctl(epoll_, EPOLL_CTL_DEL, listenFd, nullptr);
 }
@@ -216,6 +217,17 @@ void ConnectionGate::CloseExpired() {
     }
 }
 
+void ConnectionGate::ShutDownOverdue() {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    for (auto& [guard, due] : busy_) {
+        if (due > now) continue;
+        ::shutdown(guard, SHUT_RDWR);  // the worker's reads and writes fail, and it lets go
+        due = std::chrono::steady_clock::time_point::max();
+        ++shutDownOverdue_;
+    }
+}
+
 void ConnectionGate::Release(const std::string& address) {
     std::lock_guard lock(mutex_);
     auto it = perAddress_.find(address);
@@ -232,7 +244,17 @@ void ConnectionGate::Work() {
             next = std::move(queue_.front());
             queue_.pop_front();
         }
+        const int guard = ::dup(next.fd);
+        if (guard >= 0) {
+            std::lock_guard lock(mutex_);
+            busy_[guard] = std::chrono::steady_clock::now() + options_.requestDeadline;
+        }
         serve_(next.fd);
+        if (guard >= 0) {
+            std::lock_guard lock(mutex_);
+            busy_.erase(guard);
+            ::close(guard);
+        }
         Release(next.address);
     }
 }

@@ -3,7 +3,8 @@
 // thread, until its request has fully arrived (plain HTTP) or its first bytes have (TLS, whose
 // records it cannot read). Only then does a worker take it, so slow, idle or silent peers wait
 // in the gate, cost a socket each, and are closed at their deadline; they never fill the pool.
-// Each address may hold a bounded number of connections at once.
+// Each address may hold a bounded number of connections at once. A worker's connection that is
+// still not done a deadline later (a TLS handshake or a chunked body sent slowly) is shut down.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,6 +45,7 @@ public:
     // Connections refused for their address's cap, and closed at their deadline, so far.
     long refusedOverCap() const { return refusedOverCap_; }
     long closedAtDeadline() const { return closedAtDeadline_; }
+    long shutDownOverdue() const { return shutDownOverdue_; }
 
 private:
     struct Held {
@@ -58,6 +60,7 @@ private:
     void OnReadable(int fd, bool hungUp);
     void Dispatch(int fd);
     void CloseExpired();
+    void ShutDownOverdue();
     void Release(const std::string& address);
     void Work();
 
@@ -70,10 +73,14 @@ private:
     std::condition_variable ready_;
     std::deque<Ready> queue_;
     std::map<std::string, int> perAddress_;
+    // Workers' connections: a second descriptor of each (so its number cannot be reused while
+    // it is here) and when it is overdue.
+    std::unordered_map<int, std::chrono::steady_clock::time_point> busy_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
     std::atomic<long> refusedOverCap_{0};
     std::atomic<long> closedAtDeadline_{0};
+    std::atomic<long> shutDownOverdue_{0};
 };
 
 // Whether buffered bytes hold a whole HTTP request: its header and the body its

@@ -132,6 +132,26 @@ TEST_F(SlowPeers, APeerThatNeverFinishesItsRequestIsClosedAtItsDeadline) {
     EXPECT_TRUE(ended);
 }
 
+// Its header has come, so a worker reads the body; one sent slowly is cut off all the same.
+TEST_F(SlowPeers, ABodySentSlowlyIsCutOffAtItsDeadline) {
+    ServerOptions o;
+    o.requestDeadline = std::chrono::milliseconds(200);
+    Serve(o);
+    RawSocket slow(server_->port());
+    ASSERT_TRUE(
+        slow.Send("POST /Quarrow/GetID.php HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        slow.Send("1\r\na\r\n");
+    }
+    bool ended = false;
+    slow.ReadToEnd(ended, std::chrono::seconds(20));
+    EXPECT_TRUE(ended);
+    auto r = Post("/Quarrow/GetID.php", "");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+}
+
 TEST_F(SlowPeers, ConnectionsPastAnAddressCapAreRefusedWithAReason) {
     ServerOptions o;
     o.connectionsPerAddress = 3;

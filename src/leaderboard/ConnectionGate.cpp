@@ -151,9 +151,14 @@ void ConnectionGate::AcceptAll(int listenFd) {
     for (;;) {
         sockaddr_storage peer{};
         socklen_t len = sizeof peer;
+        if (int(held_.size()) >= options_.maxHeld) EvictOldest();
         const int fd = accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;  // drained (or out of descriptors: the next tick retries)
+        if (fd < 0) {
+            // Out of descriptors: the longest-held peer makes room for the new one.
+            if ((errno == EMFILE || errno == ENFILE) && EvictOldest()) continue;
+            return;  // drained
+        }
         std::string address = PeerAddress(peer);
         {
             std::lock_guard lock(mutex_);
@@ -166,7 +171,8 @@ void ConnectionGate::AcceptAll(int listenFd) {
             ++open;
         }
         held_[fd] = {std::move(address),
-                     std::chrono::steady_clock::now() + options_.requestDeadline};
+                     std::chrono::steady_clock::now() + options_.requestDeadline, ++serial_};
+        heldOrder_.emplace_back(fd, serial_);
         epoll_event ev{};
         // Edge-triggered: bytes are only peeked at, so a level trigger would fire without pause.
         ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
@@ -209,12 +215,34 @@ void ConnectionGate::CloseExpired() {
             ++it;
             continue;
         }
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, it->first, nullptr);
-        CloseQuietly(it->first);
         ++closedAtDeadline_;
-        Release(it->second.address);
-        it = held_.erase(it);
+        Close(it++);
     }
+    while (!heldOrder_.empty()) {  // forget the closed and dispatched at the front
+        auto it = held_.find(heldOrder_.front().first);
+        if (it != held_.end() && it->second.serial == heldOrder_.front().second) break;
+        heldOrder_.pop_front();
+    }
+}
+
+void ConnectionGate::Close(std::unordered_map<int, Held>::iterator it) {
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, it->first, nullptr);
+    CloseQuietly(it->first);
+    Release(it->second.address);
+    held_.erase(it);
+}
+
+bool ConnectionGate::EvictOldest() {
+    while (!heldOrder_.empty()) {
+        const auto [fd, serial] = heldOrder_.front();
+        heldOrder_.pop_front();
+        auto it = held_.find(fd);
+        if (it == held_.end() || it->second.serial != serial) continue;
+        ++evicted_;
+        Close(it);
+        return true;
+    }
+    return false;
 }
 
 void ConnectionGate::ShutDownOverdue() {

@@ -26,6 +26,10 @@ struct GateOptions {
     int perAddressCap = 64;
     // From accept to a complete request; a peer that has not sent one by then is closed.
     std::chrono::milliseconds requestDeadline{5000};
+    // Connections held at most, waiting for their requests; past it (or when the process is out
+    // of descriptors) the one held longest is closed to make room, so the service stays
+    // reachable however many idle peers there are.
+    int maxHeld = 4096;
     bool tls = false;
 };
 
@@ -46,11 +50,13 @@ public:
     long refusedOverCap() const { return refusedOverCap_; }
     long closedAtDeadline() const { return closedAtDeadline_; }
     long shutDownOverdue() const { return shutDownOverdue_; }
+    long evicted() const { return evicted_; }
 
 private:
     struct Held {
         std::string address;
         std::chrono::steady_clock::time_point deadline;
+        long serial;  // tells this connection from a later one given the same descriptor
     };
     struct Ready {
         int fd;
@@ -60,6 +66,8 @@ private:
     void OnReadable(int fd, bool hungUp);
     void Dispatch(int fd);
     void CloseExpired();
+    void Close(std::unordered_map<int, Held>::iterator it);
+    bool EvictOldest();
     void ShutDownOverdue();
     void Release(const std::string& address);
     void Work();
@@ -68,8 +76,10 @@ private:
     Serve serve_;
     int epoll_ = -1;
     int wake_ = -1;
-    std::unordered_map<int, Held> held_;  // the gate thread's alone
-    std::mutex mutex_;                    // guards the rest
+    std::unordered_map<int, Held> held_;          // the gate thread's alone, as are the next two
+    std::deque<std::pair<int, long>> heldOrder_;  // oldest first; stale pairs are skipped
+    long serial_ = 0;
+    std::mutex mutex_;  // guards the rest
     std::condition_variable ready_;
     std::deque<Ready> queue_;
     std::map<std::string, int> perAddress_;
@@ -81,6 +91,7 @@ private:
     std::atomic<long> refusedOverCap_{0};
     std::atomic<long> closedAtDeadline_{0};
     std::atomic<long> shutDownOverdue_{0};
+    std::atomic<long> evicted_{0};
 };
 
 // Whether buffered bytes hold a whole HTTP request: its header and the body its

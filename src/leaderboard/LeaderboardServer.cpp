@@ -170,6 +170,7 @@ LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
     gate.workers = std::max(1, options_.threads);
     gate.perAddressCap = std::max(1, options_.connectionsPerAddress);
     gate.requestDeadline = options_.requestDeadline;
+    gate.maxHeld = std::max(1, options_.maxWaitingConnections);
     gate.tls = !options_.certFile.empty();
     gate_ = std::make_unique<ConnectionGate>(gate, [this](int fd) { AnswerAndClose(*http_, fd); });
     http_->set_tcp_nodelay(true);  // small answers: waiting to fill a segment only adds latency

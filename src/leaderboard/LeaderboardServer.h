@@ -31,6 +31,8 @@ struct ServerOptions {
     int threads = 64;
     // Connections one address may have open at once; more are answered 503 and closed.
     int connectionsPerAddress = 64;
+    // Connections held at most while their requests arrive; the longest held makes room.
+    int maxWaitingConnections = 4096;
     // How long a connection may take to send its whole request.
     std::chrono::milliseconds requestDeadline{5000};
     // New identities one address may register per window (a household or a café shares one).

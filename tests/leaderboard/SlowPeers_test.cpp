@@ -171,6 +171,21 @@ TEST_F(SlowPeers, ConnectionsPastAnAddressCapAreRefusedWithAReason) {
     EXPECT_EQ(r->status, 200);
 }
 
+TEST_F(SlowPeers, WithTheWaitingRoomFullTheLongestHeldPeerMakesRoom) {
+    ServerOptions o;
+    o.maxWaitingConnections = 3;
+    Serve(o);
+    std::vector<std::unique_ptr<RawSocket>> idle;
+    for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<RawSocket>(server_->port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // all three held
+    auto r = Post("/Quarrow/GetID.php", "");
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, 200);
+    bool ended = false;
+    idle.front()->ReadToEnd(ended, std::chrono::seconds(5));
+    EXPECT_TRUE(ended) << "the first idle peer is the one closed";
+}
+
 // A connection carries one request: further pipelined ones are not dropped silently, the first
 // answer says the connection closes, and it does, cleanly.
 TEST_F(SlowPeers, PipelinedRequestsGetAnAnswerAndAVisibleClose) {

@@ -3,6 +3,7 @@
 //   quarrow-leaderboard --database board.db --listen 0.0.0.0:8080 [--cert C --key K]
 //   quarrow-leaderboard --database postgresql://user@host/db ban 42
 #include <signal.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -33,6 +34,14 @@ std::string Describe(const std::string& database) {
     return IsPostgresUrl(database) ? "postgresql" : "sqlite " + database;
 }
 
+// Every waiting connection is a descriptor: take all the system allows this process.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(Storage& storage, Options& opt) {
     if (!ParseListenAddress(opt.listen, opt.server.host, opt.server.port)) {
         std::fprintf(stderr, "quarrow-leaderboard: --listen wants ADDRESS:PORT, not '%s'\n",
@@ -40,6 +49,7 @@ int Serve(Storage& storage, Options& opt) {
         return 2;
     }
     opt.server.logRequests = !opt.quiet;
+    RaiseDescriptorLimit();
     opt.server.registrationWindow = std::chrono::seconds(opt.registrationWindowSeconds);
     // Signals are taken by one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
@@ -85,6 +95,10 @@ int main(int argc, char** argv) {
                    "Connections one address may have open at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    app.add_option("--max-waiting", opt.server.maxWaitingConnections,
+                   "Connections held at most while their requests arrive")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
     app.add_option("--registrations-per-address", opt.server.registrationsPerAddress,
                    "New identities one address may register per --registration-window")
         ->capture_default_str()

@@ -24,6 +24,7 @@ struct Options {
     ServerOptions server;
     int connections = 16;
     int registrationWindowSeconds = 3600;
+    int requestDeadlineMs = 5000;
     bool quiet = false;
     int banId = 0;
     int unbanId = 0;
@@ -51,6 +52,7 @@ int Serve(Storage& storage, Options& opt) {
     opt.server.logRequests = !opt.quiet;
     RaiseDescriptorLimit();
     opt.server.registrationWindow = std::chrono::seconds(opt.registrationWindowSeconds);
+    opt.server.requestDeadline = std::chrono::milliseconds(opt.requestDeadlineMs);
     // Signals are taken by one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
                    "Connections one address may have open at once")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    app.add_option("--request-deadline-ms", opt.requestDeadlineMs,
+                   "Time a connection has to send its whole request")
+        ->capture_default_str()
+        ->check(CLI::Range(50, 600000));
     app.add_option("--max-waiting", opt.server.maxWaitingConnections,
                    "Connections held at most while their requests arrive")
         ->capture_default_str()

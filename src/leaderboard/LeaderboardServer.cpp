@@ -256,7 +256,10 @@ void LeaderboardServer::Bind() {
 }
 
 void LeaderboardServer::Run() {
-    gate_->Run(ListenFd(*http_));
+    running_ = true;
+    const int fd = ListenFd(*http_);
+    gate_->Run(fd);
+    ::close(fd);  // here, not in Stop: Stop may come from another thread while this still polls
 }
 
 void LeaderboardServer::Start() {
@@ -268,7 +271,7 @@ void LeaderboardServer::Stop() {
     if (port_ == 0) return;
     gate_->Stop();
     if (thread_.joinable()) thread_.join();
-    ::close(ListenFd(*http_));
+    if (!running_) ::close(ListenFd(*http_));  // bound, never served
     port_ = 0;
 }
 

@@ -82,6 +82,7 @@ private:
     RegistrationLimit registrations_;
     std::unique_ptr<ConnectionGate> gate_;  // after http_: its workers use it
     std::thread thread_;
+    std::atomic<bool> running_{false};
     std::mutex logMutex_;
 };
 

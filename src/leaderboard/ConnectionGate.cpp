@@ -87,6 +87,13 @@ bool HoldsWholeRequest(std::string_view bytes) {
     return length > kPeekMax || bytes.size() - (end + 4) >= length;
 }
 
+bool HoldsWholeFirstRecord(std::string_view bytes) {
+    if (bytes.size() < 5) return false;
+    if (bytes[0] != 0x16) return true;  // no handshake: the reader refuses it at once
+    const std::size_t length = (std::size_t(std::uint8_t(bytes[3])) << 8) | std::uint8_t(bytes[4]);
+    return bytes.size() >= 5 + length;
+}
+
 ConnectionGate::ConnectionGate(GateOptions options, Serve serve)
     : options_(options), serve_(std::move(serve)) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
@@ -183,15 +190,16 @@ void ConnectionGate::AcceptAll(int listenFd) {
 
 void ConnectionGate::OnReadable(int fd, bool hungUp) {
     if (!held_.count(fd)) return;
-    if (options_.tls || hungUp) {
-        Dispatch(fd);  // the reader sees the close, or does the handshake
+    if (hungUp) {
+        Dispatch(fd);  // the reader sees the close
         return;
     }
     std::string bytes(kPeekMax, '\0');
     const auto got = ::recv(fd, bytes.data(), bytes.size(), MSG_PEEK);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (got <= 0 || std::size_t(got) == kPeekMax ||
-        HoldsWholeRequest(std::string_view(bytes.data(), std::size_t(got))))
+    const std::string_view seen(bytes.data(), got > 0 ? std::size_t(got) : 0);
+    if (got <= 0 || seen.size() == kPeekMax ||
+        (options_.tls ? HoldsWholeFirstRecord(seen) : HoldsWholeRequest(seen)))
         Dispatch(fd);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The service's front door: one thread accepts every connection and holds it, without a request
-// thread, until its request has fully arrived (plain HTTP) or its first bytes have (TLS, whose
-// records it cannot read). Only then does a worker take it, so slow, idle or silent peers wait
-// in the gate, cost a socket each, and are closed at their deadline; they never fill the pool.
-// Each address may hold a bounded number of connections at once. A worker's connection that is
-// still not done a deadline later (a TLS handshake or a chunked body sent slowly) is shut down.
+// thread, until its request has fully arrived (plain HTTP) or its first handshake record has
+// (TLS, whose later records it cannot read). Only then does a worker take it, so slow, idle or
+// silent peers wait in the gate, cost a socket each, and are closed at their deadline; they never
+// fill the pool. Each address may hold a bounded number of connections at once. A worker's
+// connection that is still not done a deadline later (a TLS handshake or a chunked body sent
+// slowly) is shut down.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -97,5 +98,7 @@ private:
 // Whether buffered bytes hold a whole HTTP request: its header and the body its
 // Content-Length names (a chunked body is left to the reader).
 bool HoldsWholeRequest(std::string_view bytes);
+// Whether buffered bytes hold a TLS connection's whole first record (its ClientHello).
+bool HoldsWholeFirstRecord(std::string_view bytes);
 
 }  // namespace quarrow::leaderboard

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "LeaderboardSupport.h"
+#include "leaderboard/ConnectionGate.h"
 #include "leaderboard/LeaderboardServer.h"
 
 namespace quarrow::leaderboard {
@@ -227,6 +228,34 @@ TEST(RegistrationLimit, AWindowFreesItsRegistrationsAsTheyAge) {
     limit.Cancel("a");                    // a failed registration gives its place back
     EXPECT_TRUE(limit.Reserve("a", t0 + std::chrono::seconds(1)));
     EXPECT_TRUE(limit.Reserve("a", t0 + std::chrono::seconds(61)));
+}
+
+}  // namespace
+}  // namespace quarrow::leaderboard
+
+namespace quarrow::leaderboard {
+namespace {
+
+// What the gate waits for before a worker reads: a whole request, or a whole first TLS record.
+TEST(GateWaitsFor, AWholeRequestOrAWholeFirstHandshakeRecord) {
+    struct Case {
+        std::string bytes;
+        bool whole;
+    };
+    const Case requests[] = {
+        {"POST /Quarrow/GetID.php HTTP/1.1\r\nHost: x\r\n", false},
+        {"POST /Quarrow/GetID.php HTTP/1.1\r\nHost: x\r\n\r\n", true},
+        {"POST /a HTTP/1.1\r\ncontent-length: 5\r\n\r\nID=1", false},
+        {"POST /a HTTP/1.1\r\ncontent-length: 5\r\n\r\nID=12", true},
+        {"POST /a HTTP/1.1\r\nContent-Length: x\r\n\r\n", true},  // the reader refuses it
+        {"POST /a HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", true},
+    };
+    for (const Case& c : requests) EXPECT_EQ(HoldsWholeRequest(c.bytes), c.whole) << c.bytes;
+    const std::string hello = std::string("\x16\x03\x01\x00\x03", 5) + "abc";
+    EXPECT_FALSE(HoldsWholeFirstRecord(hello.substr(0, 4)));
+    EXPECT_FALSE(HoldsWholeFirstRecord(hello.substr(0, 7)));
+    EXPECT_TRUE(HoldsWholeFirstRecord(hello));
+    EXPECT_TRUE(HoldsWholeFirstRecord("GET / HTTP/1.1\r\n"));  // no handshake at all
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "leaderboard/ConnectionGate.h"
 #include "leaderboard/Limits.h"
 
 namespace quarrow::leaderboard {
@@ -41,11 +44,42 @@ std::unique_ptr<httplib::Server> MakeServer(const ServerOptions& o) {
 // their connections dropped and retried a second later. Linux takes a new backlog on a socket
 // that already listens. (The member pointer reaches the library's protected socket legally.)
 struct ListenSocket : httplib::Server {
-    static void Widen(httplib::Server& server, int backlog) {
-        ::listen((server.*(&ListenSocket::svr_sock_)).load(), backlog);
-    }
+    static void Widen(httplib::Server& server, int backlog) { ::listen(Fd(server), backlog); }
+    static int Fd(httplib::Server& server) { return (server.*(&ListenSocket::svr_sock_)).load(); }
 };
 constexpr int kListenBacklog = 1024;
+
+int ListenFd(httplib::Server& server) {
+    return ListenSocket::Fd(server);
+}
+
+// The library answers a connection in a private member; the gate hands it connections whose
+// request has arrived, so it is reached through an explicit instantiation, which the language
+// exempts from access checks. The call still dispatches virtually (HTTPS included).
+using AnswerConnection = bool (httplib::Server::*)(socket_t);
+struct AnswerConnectionTag {
+    friend AnswerConnection Reach(AnswerConnectionTag);
+};
+template <AnswerConnection Member>
+struct ReachAnswerConnection {
+    friend AnswerConnection Reach(AnswerConnectionTag) { return Member; }
+};
+template struct ReachAnswerConnection<&httplib::Server::process_and_close_socket>;
+
+// The library closes with unread bytes pending (a pipelined request past the first), which makes
+// the kernel reset the connection and can lose the answer already sent. A second descriptor keeps
+// the socket until those bytes are read away, so the peer sees the answer, then a clean end.
+void AnswerAndClose(httplib::Server& server, int fd) {
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int keep = ::dup(fd);
+    (server.*Reach(AnswerConnectionTag{}))(fd);
+    if (keep < 0) return;
+    char sink[4096];
+    while (::recv(keep, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    ::close(keep);
+}
 
 // The library's default sets SO_REUSEPORT, with which a second service binds the same port and
 // the kernel splits the requests between two databases. SO_REUSEADDR alone still lets a restart
@@ -123,14 +157,22 @@ LeaderboardServer::LeaderboardServer(Storage& storage, ServerOptions options)
     : storage_(storage),
       endpoints_(storage),
       options_(std::move(options)),
-      http_(MakeServer(options_)) {
-    const int threads = std::max(1, options_.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
+      http_(MakeServer(options_)),
+      registrations_(std::max(1, options_.registrationsPerAddress), options_.registrationWindow) {
     http_->set_payload_max_length(limits::kMaxBodyBytes);
-    http_->set_read_timeout(5);
-    http_->set_write_timeout(5);
-    http_->set_keep_alive_timeout(5);
-    http_->set_keep_alive_max_count(1000);
+    // A request has fully arrived before a worker reads it; these only bound a TLS handshake
+    // and a peer that stops reading its answer.
+    http_->set_read_timeout(2);
+    http_->set_write_timeout(2);
+    // One request per connection: a connection kept open would hold its worker while it idles.
+    http_->set_keep_alive_max_count(1);
+    GateOptions gate;
+    gate.workers = std::max(1, options_.threads);
+    gate.perAddressCap = std::max(1, options_.connectionsPerAddress);
+    gate.requestDeadline = options_.requestDeadline;
+    gate.maxHeld = std::max(1, options_.maxWaitingConnections);
+    gate.tls = !options_.certFile.empty();
+    gate_ = std::make_unique<ConnectionGate>(gate, [this](int fd) { AnswerAndClose(*http_, fd); });
     http_->set_tcp_nodelay(true);  // small answers: waiting to fill a segment only adds latency
     http_->set_socket_options(ExclusivePort);
     Route();
@@ -143,12 +185,20 @@ LeaderboardServer::~LeaderboardServer() {
 void LeaderboardServer::Answer(const leaderboard::Route& route, const httplib::Request& req,
                                httplib::Response& res) {
     Reply reply;
+    // Each registration is a row kept for good: an address gets a bounded number per window.
+    const bool registers = route.handler == &Endpoints::AddScore;
+    if (registers && !registrations_.Reserve(req.remote_addr)) {
+        res.status = 429;
+        res.set_content("too many new identities from this address; try again later", kTextType);
+        return;
+    }
     try {
         reply = (endpoints_.*route.handler)(req.params);
     } catch (const std::exception& e) {
         Emit(fmt::format("error: {}: {}", route.path, e.what()));
         reply = {500, "storage unavailable"};
     }
+    if (registers && reply.status != 200) registrations_.Cancel(req.remote_addr);
     res.status = reply.status;
     res.set_content(reply.body, kTextType);
 }
@@ -206,27 +256,22 @@ void LeaderboardServer::Bind() {
 }
 
 void LeaderboardServer::Run() {
-    runCalled_ = true;
-    http_->listen_after_bind();
-    finished_ = true;
+    running_ = true;
+    const int fd = ListenFd(*http_);
+    gate_->Run(fd);
+    ::close(fd);  // here, not in Stop: Stop may come from another thread while this still polls
 }
 
 void LeaderboardServer::Start() {
     Bind();
-    runCalled_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
 void LeaderboardServer::Stop() {
     if (port_ == 0) return;
-    if (!runCalled_ && !thread_.joinable()) {
-        port_ = 0;  // bound, never served
-        return;
-    }
-    // stop() before the accept loop runs would be lost, and the loop would never end.
-    while (!http_->is_running() && !finished_) std::this_thread::yield();
-    http_->stop();
+    gate_->Stop();
     if (thread_.joinable()) thread_.join();
+    if (!running_) ::close(ListenFd(*http_));  // bound, never served
     port_ = 0;
 }
 

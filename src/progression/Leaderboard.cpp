@@ -1,5 +1,8 @@
 #include "progression/Leaderboard.h"
 
+#include <algorithm>
+#include <random>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
@@ -11,9 +14,19 @@ namespace quarrow {
 using namespace leaderboard_client;
 
 namespace {
-// A clash means another client took the number between our GetID and AddScore; a few retries
-// settle any honest race, and a service that keeps refusing is not worth hammering.
-constexpr int kAllocationAttempts = 5;
+// A clash means another client took the number between our GetID and AddScore. Clients that
+// start together all read the same highest number, so each retry draws from a wider range past
+// it: every round some of them win, and a crowd of hundreds settles in some fifteen rounds. A
+// service that keeps refusing past that is not worth hammering.
+constexpr int kAllocationAttempts = 40;
+// The widest draw stays well inside how far past the highest the service takes a new identity.
+constexpr int kWidestDraw = 64;
+
+int DrawOffset(int attempt) {
+    static thread_local std::minstd_rand random{std::random_device{}()};
+    const int width = std::min(kWidestDraw, 1 << std::min(attempt - 1, 6));
+    return std::uniform_int_distribution<int>(0, width - 1)(random);
+}
 
 bool IsToken(std::string_view text) {
     if (text.size() != 32) return false;
@@ -107,7 +120,13 @@ void Leaderboard::AllocateIdentity() {
             Log::Warningf("leaderboard: GetID answered {} with no usable number", r.status);
             return;
         }
-        const int id = int(highest + 1);
+        const int clashes = kAllocationAttempts - 1 - allocationsLeft_;
+        const long long drawn = highest + 1 + (clashes > 0 ? DrawOffset(clashes) : 0);
+        if (drawn >= INT32_MAX) {
+            Log::Warning("leaderboard: the service has no identity left to give");
+            return;
+        }
+        const int id = int(drawn);
         settings().SetInt(kIdKey, id);
         settings().DeleteKey(kTokenKey);  // a secret belongs to the identity it came with
         Log::Infof("User ID: {}", id);
@@ -124,6 +143,11 @@ void Leaderboard::SendInitialEntry() {
         }
         if (r.status == 409) {  // another client registered this number first
             AllocateIdentity();
+            return;
+        }
+        if (r.status == 429) {  // too many new identities from our address for now
+            Log::Warningf("leaderboard: AddScore answered 429: {}", r.body);
+            FetchRanking();
             return;
         }
         if (r.status == 200 && IsToken(r.body))

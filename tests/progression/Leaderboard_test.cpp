@@ -139,6 +139,40 @@ TEST_P(LeaderboardClient, TwoClientsAllocatingAtOnceEndWithDistinctIdentities) {
     EXPECT_EQ(store_->EntryCount(), 2);
 }
 
+// A crowd of first starts, all behind one address, all reading the same highest identity: each
+// clash makes its client draw again from a wider range, until every one has its own.
+TEST(LeaderboardCrowd, TwoHundredFirstStartsAtOnceAllEndWithDistinctIdentities) {
+    test::ScratchDatabase db(DbEngine::Sqlite);
+    test::ServiceProcess service(db.address(), {"--quiet", "--registrations-per-address", "1000",
+                                                "--connections-per-address", "1000"});
+    ASSERT_TRUE(service.running());
+    constexpr int kClients = 200;
+    std::vector<std::unique_ptr<Device>> devices;
+    for (int i = 0; i < kClients; ++i) {
+        devices.push_back(std::make_unique<Device>());
+        devices.back()->settings().SetString("username", "P" + std::to_string(i));
+    }
+    for (auto& d : devices) d->OpenMenu(service.url());
+    std::vector<Engine*> engines;
+    for (auto& d : devices) engines.push_back(&d->engine);
+    const bool settled = test::PumpUntil(
+        engines,
+        [&] {
+            return std::all_of(devices.begin(), devices.end(),
+                               [](const auto& d) { return d->board().requestsInFlight() == 0; });
+        },
+        std::chrono::seconds(240));
+    ASSERT_TRUE(settled);
+    std::set<int> ids;
+    for (auto& d : devices) {
+        EXPECT_EQ(d->settings().GetString("leaderboardToken").size(), 32u);
+        ids.insert(d->settings().GetInt("ID"));
+    }
+    EXPECT_EQ(ids.size(), std::size_t(kClients));
+    EXPECT_EQ(ids.count(0), 0u);
+    EXPECT_EQ(db.Open()->EntryCount(), kClients);
+}
+
 TEST_P(LeaderboardClient, WithoutAUsernameNothingIsSent) {
     Device d;
     d.settings().SetInt("ID", 3);

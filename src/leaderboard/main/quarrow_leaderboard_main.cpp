@@ -3,6 +3,7 @@
 //   quarrow-leaderboard --database board.db --listen 0.0.0.0:8080 [--cert C --key K]
 //   quarrow-leaderboard --database postgresql://user@host/db ban 42
 #include <signal.h>
+#include <sys/resource.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -22,6 +23,8 @@ struct Options {
     std::string listen = "127.0.0.1:8080";
     ServerOptions server;
     int connections = 16;
+    int registrationWindowSeconds = 3600;
+    int requestDeadlineMs = 5000;
     bool quiet = false;
     int banId = 0;
     int unbanId = 0;
@@ -32,6 +35,14 @@ std::string Describe(const std::string& database) {
     return IsPostgresUrl(database) ? "postgresql" : "sqlite " + database;
 }
 
+// Every waiting connection is a descriptor: take all the system allows this process.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int Serve(Storage& storage, Options& opt) {
     if (!ParseListenAddress(opt.listen, opt.server.host, opt.server.port)) {
         std::fprintf(stderr, "quarrow-leaderboard: --listen wants ADDRESS:PORT, not '%s'\n",
@@ -39,6 +50,9 @@ int Serve(Storage& storage, Options& opt) {
         return 2;
     }
     opt.server.logRequests = !opt.quiet;
+    RaiseDescriptorLimit();
+    opt.server.registrationWindow = std::chrono::seconds(opt.registrationWindowSeconds);
+    opt.server.requestDeadline = std::chrono::milliseconds(opt.requestDeadlineMs);
     // Signals are taken by one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -75,9 +89,30 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--cert", opt.server.certFile, "TLS certificate (PEM); serves HTTPS with --key");
     app.add_option("--key", opt.server.keyFile, "TLS private key (PEM)");
-    app.add_option("--threads", opt.server.threads, "Request threads (one per open connection)")
+    app.add_option("--threads", opt.server.threads,
+                   "Request threads (they take only requests that have fully arrived)")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    app.add_option("--connections-per-address", opt.server.connectionsPerAddress,
+                   "Connections one address may have open at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--request-deadline-ms", opt.requestDeadlineMs,
+                   "Time a connection has to send its whole request")
+        ->capture_default_str()
+        ->check(CLI::Range(50, 600000));
+    app.add_option("--max-waiting", opt.server.maxWaitingConnections,
+                   "Connections held at most while their requests arrive")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--registrations-per-address", opt.server.registrationsPerAddress,
+                   "New identities one address may register per --registration-window")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--registration-window", opt.registrationWindowSeconds,
+                   "Seconds over which registrations are counted")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400 * 7));
     app.add_option("--db-connections", opt.connections, "Database connections at most")
         ->capture_default_str()
         ->check(CLI::Range(1, 256));

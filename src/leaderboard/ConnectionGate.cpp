@@ -109,8 +109,7 @@ ConnectionGate::ConnectionGate(GateOptions options, Serve serve)
 
 ConnectionGate::~ConnectionGate() {
     Stop();
-    for (auto& w : workers_)
-        if (w.joinable()) w.join();
+    Join();
     for (const auto& [fd, held] : held_) ::close(fd);
     for (const Ready& r : queue_) ::close(r.fd);
     ::close(epoll_);
@@ -125,6 +124,11 @@ void ConnectionGate::Stop() {
     ready_.notify_all();
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+}
+
+void ConnectionGate::Join() {
+    for (auto& w : workers_)
+        if (w.joinable()) w.join();
 }
 
 void ConnectionGate::Run(int listenFd) {

@@ -46,6 +46,9 @@ public:
     // Accepts on listenFd (which stays the caller's) until Stop.
     void Run(int listenFd);
     void Stop();
+    // After Stop: waits for the workers to finish the requests they hold, so nothing the
+    // serve function reaches is used once this returns. Not from a worker.
+    void Join();
 
     // Connections refused for their address's cap, and closed at their deadline, so far.
     long refusedOverCap() const { return refusedOverCap_; }

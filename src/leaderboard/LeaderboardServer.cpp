@@ -271,6 +271,8 @@ void LeaderboardServer::Stop() {
     if (port_ == 0) return;
     gate_->Stop();
     if (thread_.joinable()) thread_.join();
+    // A worker may still be answering (and logging); its callbacks belong to the caller.
+    gate_->Join();
     if (!running_) ::close(ListenFd(*http_));  // bound, never served
     port_ = 0;
 }

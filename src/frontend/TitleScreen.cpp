@@ -201,7 +201,12 @@ void TitleScreen::Navigate(const NavIntents& intents) {
             if (intents.back) return Back();
             NavIntents vertical = intents;
             vertical.horizontal = 0;
-            if (tutorial && intents.horizontal) tutorial->CycleScreenshot(intents.horizontal);
+            if (tutorial && intents.horizontal) {
+                tutorial->CycleScreenshot(intents.horizontal);
+                // The ring follows to the section now shown.
+                tutorialNavigation.FocusOn(tutorial->SectionButtons()[std::size_t(
+                    tutorial->SectionOf(tutorial->activeSlide))]);
+            }
             tutorialNavigation.Apply(vertical);
             return;
         }

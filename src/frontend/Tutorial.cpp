@@ -13,7 +13,8 @@ namespace {
 
 constexpr glm::vec4 kSectionColour{0.36f, 0.39f, 0.46f, 1.0f};
 constexpr glm::vec4 kActiveSectionColour{0.95f, 0.62f, 0.18f, 1.0f};
-constexpr float kPictureTop = 200.0f;  // canvas units below the panel's top
+constexpr float kPictureTop = 196.0f;  // canvas units below the panel's top
+constexpr glm::vec2 kPictureSize{1040.0f, 585.0f};
 
 Tutorial::SlideSet ReadSet(const DataTable& t) {
     Tutorial::SlideSet set;
@@ -70,11 +71,12 @@ void Tutorial::BuildSlides(const SlideSet& set, const std::string& kind) {
     for (std::size_t i = 0; i < set.pictures.size(); ++i) {
         Slide& s = tutorialSlides.emplace_back();
         s.picture.texture = fmt::format("tutorial.{}.{}", kind, i);
-        s.picture.rect = ui::RectLayout::At({0.5f, 0}, {0, kPictureTop}, {1120, 630});
+        s.picture.rect = ui::RectLayout::At({0.5f, 0}, {0, kPictureTop}, kPictureSize);
         s.picture.placeholder = {0.1f, 0.11f, 0.14f, 1.0f};
         s.picture.rounding = 12;
         s.caption.text = set.captions[i];
-        s.caption.rect = ui::RectLayout::At({0.5f, 0}, {0, kPictureTop + 650}, {1200, 100});
+        s.caption.rect =
+            ui::RectLayout::At({0.5f, 0}, {0, kPictureTop + kPictureSize.y + 16}, {1200, 90});
         s.caption.fontSize = 32;
         s.caption.horizontal = ui::Align::Centre;
         s.caption.vertical = ui::Align::Start;
@@ -89,7 +91,7 @@ void Tutorial::Update() {
     for (std::size_t i = 0; i < tutorialSlides.size(); ++i)
         tutorialSlides[i].SetShown(int(i) == activeSlide);
     const int first = computer() ? 0 : 3;
-    highlightedSection = first + Section(activeSlide);
+    highlightedSection = first + SectionOf(activeSlide);
     for (std::size_t i = 0; i < tutorialSections.size(); ++i)
         tutorialSections[i].colour =
             int(i) == highlightedSection ? kActiveSectionColour : kSectionColour;
@@ -98,7 +100,7 @@ void Tutorial::Update() {
                        : fmt::format("{} / {}", activeSlide + 1, tutorialSlides.size());
 }
 
-int Tutorial::Section(int slide) const {
+int Tutorial::SectionOf(int slide) const {
     if (slide >= 0 && slide <= basicsEnd) return 0;
     if (slide > basicsEnd && slide <= powerupsEnd) return 1;
     return 2;
@@ -144,11 +146,12 @@ void Tutorial::LayOut() {
         const int section = int(i % 3);
         b.onClick = [this, section] { SetScreenshot(SectionStart(section)); };
     }
-    previousButton.rect = RectLayout::At({0.5f, 0}, {-640, kPictureTop + 285}, {90, 90});
+    const float middle = kPictureTop + kPictureSize.y * 0.5f - 45.0f;
+    previousButton.rect = RectLayout::At({0.5f, 0}, {-600, middle}, {90, 90});
     previousButton.label = "<b><</b>";
     previousButton.fontSize = 52;
     previousButton.onClick = [this] { CycleScreenshot(-1); };
-    nextButton.rect = RectLayout::At({0.5f, 0}, {640, kPictureTop + 285}, {90, 90});
+    nextButton.rect = RectLayout::At({0.5f, 0}, {600, middle}, {90, 90});
     nextButton.label = "<b>></b>";
     nextButton.fontSize = 52;
     nextButton.onClick = [this] { CycleScreenshot(+1); };

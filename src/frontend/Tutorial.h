@@ -68,15 +68,15 @@ public:
     void SetScreenshot(int i) { activeSlide = i; }
 
     bool computer() const;
-    // The first slide of section 0, 1 or 2.
+    // The first slide of section 0, 1 or 2, and the section of a slide.
     int SectionStart(int section) const;
+    int SectionOf(int slide) const;
     // The section buttons of this device kind, in order.
     std::array<ui::Button*, 3> SectionButtons();
 
 private:
     void LayOut();
     void BuildSlides(const SlideSet& set, const std::string& kind);
-    int Section(int slide) const;
 };
 
 }  // namespace quarrow

@@ -50,6 +50,7 @@ struct Options {
     bool showroom = false;
     std::string screenshot;
     int afterFrames = 0;
+    long long afterTicks = 0;
     std::string windowSize;  // "WIDTHxHEIGHT"
     std::string playSound;
     bool mute = false;
@@ -79,12 +80,17 @@ int ParseOptions(int argc, char** argv, Options& opt) {
                    "Write a PNG of frame --after-frames, then exit");
     app.add_option("--after-frames", opt.afterFrames, "Stop after this many rendered frames")
         ->check(CLI::Range(1, 1000000));
+    app.add_option("--after-ticks", opt.afterTicks,
+                   "With --screenshot: the first frame drawn after this many ticks")
+        ->check(CLI::Range(1LL, 100000000LL));
     app.add_option("--window-size", opt.windowSize,
                    "Open the window at WIDTHxHEIGHT (not remembered)");
     app.add_option("--play-sound", opt.playSound,
                    "Play this named sound once the first frame is shown");
     app.add_flag("--mute", opt.mute, "No sound device");
-    app.add_flag("--quickplay", opt.quickplay, "Start a single-player game at once (the default)");
+    app.add_flag("--quickplay", opt.quickplay,
+                 "Start a single-player game at once instead of the menu (so do the other "
+                 "quick-play flags)");
     app.add_option("--map", opt.quick.map, "Quick play: 0 the random map, 1-12 the fixed maps")
         ->check(CLI::Range(0, 12));
     app.add_option("--difficulty", opt.quick.difficulty,
@@ -109,9 +115,14 @@ int ParseOptions(int argc, char** argv, Options& opt) {
         return app.exit(e) == 0 ? -1 : kBadArguments;
     }
     if (!CheckOnlineOptions(opt.online)) return kBadArguments;
-    if (!opt.screenshot.empty() && opt.afterFrames == 0) opt.afterFrames = 1;
+    if (!opt.screenshot.empty() && opt.afterFrames == 0 && opt.afterTicks == 0) opt.afterFrames = 1;
     // Listing the sessions is a question for scripts: it needs no window.
     if (opt.online.listSessions) opt.headless = true;
+    // For development and tests a game starts at once, without the menu, when any flag asks for
+    // one: the game's own settings, a driven or recorded game, or no window to show a menu in.
+    for (const char* flag : {"--map", "--difficulty", "--night", "--bot", "--record", "--replay",
+                             "--headless", "--debug-flowfield"})
+        if (app.count(flag) > 0) opt.quickplay = true;
     return kOk;
 }
 
@@ -272,6 +283,7 @@ int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::t
     w.maxTicks = play.replay ? play.replay->replay().lengthTicks : opt.ticks;
     w.screenshot = opt.screenshot;
     w.afterFrames = opt.afterFrames;
+    w.afterTicks = opt.afterTicks;
     w.audio = !opt.mute;
     if (!opt.windowSize.empty()) {
         w.size = ParseWindowSize(opt.windowSize);
@@ -394,17 +406,19 @@ int main(int argc, char** argv) {
         return code;
     }
     Play play;
+    const bool quickplay = opt.quickplay && !opt.showroom;
     try {
-        // Until the menus exist, a game starts as quick play, with or without --quickplay.
         if (opt.showroom)
             engine.LoadScene(kShowroomScene);
+        else if (!quickplay)
+            engine.LoadScene(kMenuScene);
         else if (!StartQuickPlay(engine, opt.quick))
             return kBadArguments;
     } catch (const DataError& e) {
         std::fprintf(stderr, "quarrow: bad data file: %s\n", e.what());
         return kBadData;
     }
-    if (!opt.showroom && !StartPlay(engine, opt, std::move(replay), seed, play)) return kBadData;
+    if (quickplay && !StartPlay(engine, opt, std::move(replay), seed, play)) return kBadData;
 
     int code =
         opt.headless ? RunHeadless(engine, opt, play) : RunInWindow(engine, opt, started, play);

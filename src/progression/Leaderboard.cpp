@@ -8,6 +8,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "progression/EmbeddedLeaderboard.h"
 #include "progression/LeaderboardProtocol.h"
+#include "progression/PlayerNameRule.h"
 
 namespace quarrow {
 
@@ -97,7 +98,16 @@ void Leaderboard::ResetID() {
 }
 
 void Leaderboard::Post(const char* path, http::Form form, http::Callback done) {
-    if (settings().GetString(kUsernameKey).empty()) return;
+    const std::string name = settings().GetString(kUsernameKey);
+    if (name.empty()) return;
+    if (const auto problem = PlayerNameProblem(name)) {
+        // The service would refuse every request; the menu asks for another name first.
+        if (!nameRefusalLogged_)
+            Log::Warningf("leaderboard: nothing sent, the board refuses the player name: {}",
+                          *problem);
+        nameRefusalLogged_ = true;
+        return;
+    }
     std::string base = baseUrl.empty() ? LeaderboardBaseUrl(engine()) : baseUrl;
     requests_.PostForm(http::EngineHttp(engine()), TrimBaseUrl(std::move(base)) + path, form,
                        std::move(done));

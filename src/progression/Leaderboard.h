@@ -4,7 +4,8 @@
 //
 // Every step is one request; its follow-up runs on the main loop when the answer has come. Any
 // answer counts as a response, whatever its status; only a transport failure is a failure. An
-// empty "username" sends nothing at all. Leaving the menu scene abandons requests in flight.
+// empty "username", or one the board refuses (PlayerName.h), sends nothing at all. Leaving the
+// menu scene abandons requests in flight.
 //
 // The identity is protected by a secret: the service hands it out with a new identity and the
 // client keeps it in the settings store ("leaderboardToken") and sends it with every request
@@ -71,6 +72,7 @@ private:
     // --- running state (reset with the menu scene)
     http::RequestGroup requests_;
     int allocationsLeft_ = 0;  // identities tried this start; two clients can draw the same one
+    bool nameRefusalLogged_ = false;  // a name the board refuses is reported once a start
 };
 
 }  // namespace quarrow

@@ -13,9 +13,9 @@
 #include "scenes/GameScene.h"
 #include "scenes/ItemTemplates.h"
 #include "scenes/LevelTemplates.h"
+#include "scenes/MenuScene.h"
 #include "scenes/PlayerTemplate.h"
 #include "scenes/Showroom.h"
-#include "scenes/StandInMenu.h"
 #include "session/SessionScene.h"
 
 namespace quarrow {
@@ -63,7 +63,7 @@ void RegisterScenes(Engine& engine) {
     RegisterEnemyTemplates(engine);
     RegisterItemTemplates(engine);
     RegisterSessionTemplates(engine, MapNames(engine));
-    engine.RegisterScene(kMenuScene, "Menu", BuildStandInMenu);
+    engine.RegisterScene(kMenuScene, "Menu", BuildMenuScene);
     engine.RegisterScene(kGameScene, "GameScene", BuildGameScene);
     RegisterShowroom(engine);
     CreateAdsManager(engine);

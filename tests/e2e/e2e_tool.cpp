@@ -9,6 +9,8 @@
 //   e2e_tool set-int DIR KEY VALUE     writes an integer setting into the profile DIR
 //   e2e_tool get-int DIR KEY           prints the integer stored under KEY in the profile DIR
 //                                      (fails when it was never stored)
+//   e2e_tool set-string DIR KEY VALUE  writes a text setting into the profile DIR
+//   e2e_tool get-string DIR KEY        prints the text stored under KEY (fails when absent)
 //   e2e_tool colour FILE X Y W H RRGGBB TOL MIN_FRACTION
 //                                      at least MIN_FRACTION of the pixels of the rectangle are
 //                                      within TOL (per channel) of the colour
@@ -160,6 +162,21 @@ int GetInt(const char* dir, const char* key) {
     return 0;
 }
 
+int SetString(const char* dir, const char* key, const char* value) {
+    auto store = quarrow::SqliteSettingsStore::Open(std::string(dir) + "/settings.db");
+    if (!store) return Fail(std::string("cannot open the settings in ") + dir);
+    store->SetString(key, value);
+    return 0;
+}
+
+int GetString(const char* dir, const char* key) {
+    auto store = quarrow::SqliteSettingsStore::Open(std::string(dir) + "/settings.db");
+    if (!store) return Fail(std::string("cannot open the settings in ") + dir);
+    if (!store->HasKey(key)) return Fail(std::string("no value stored under ") + key);
+    std::printf("%s\n", store->GetString(key).c_str());
+    return 0;
+}
+
 int Colour(const char* file, int x0, int y0, int w, int h, const char* hex, int tol,
            double minFraction) {
     Image img;
@@ -188,13 +205,17 @@ int main(int argc, char** argv) {
     if (cmd == "set-float" && argc == 5) return SetFloat(argv[2], argv[3], argv[4]);
     if (cmd == "set-int" && argc == 5) return SetInt(argv[2], argv[3], argv[4]);
     if (cmd == "get-int" && argc == 4) return GetInt(argv[2], argv[3]);
+    if (cmd == "set-string" && argc == 5) return SetString(argv[2], argv[3], argv[4]);
+    if (cmd == "get-string" && argc == 4) return GetString(argv[2], argv[3]);
     if (cmd == "colour" && argc == 10)
         return Colour(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                       std::atoi(argv[6]), argv[7], std::atoi(argv[8]), std::atof(argv[9]));
     if (cmd == "crop" && argc == 9)
         return Crop(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                     std::atoi(argv[6]), std::atoi(argv[7]), argv[8]);
-    std::fprintf(stderr,
-                 "usage: e2e_tool screenshot|sound|set-float|set-int|get-int|colour|crop ...\n");
+    std::fprintf(
+        stderr,
+        "usage: e2e_tool "
+        "screenshot|sound|set-float|set-int|get-int|set-string|get-string|colour|crop ...\n");
     return 2;
 }

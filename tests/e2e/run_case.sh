@@ -89,5 +89,21 @@ case "$case_name" in
     [ "$(grep -c "statistics written" "$work/log")" -eq 2 ]
     [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 2 ]
     ;;
+  menu_name)
+    # The game with no flags opens the menu; on a fresh profile it asks for a name first (the
+    # name panel, dark, in the middle), and once one is typed it greets the player (white text at
+    # the top right, where nothing white was before).
+    "$with_display" "$(dirname "$0")/menu_name.sh" "$quarrow" "$work/profile" "$work/log" Zoe
+    shots=("$work"/profile/screenshots/*.png)
+    [ ${#shots[@]} -eq 2 ] || { echo "expected two screenshots, found ${#shots[@]}"; exit 1; }
+    asking=${shots[0]} greeting=${shots[1]}
+    "$tool" colour "$asking" 360 200 560 60 15181F 14 0.5     # the name panel's top
+    "$tool" colour "$asking" 1070 45 170 26 FFFFFF 40 0.06 && {
+      echo "a greeting before the name was chosen"; exit 1; }
+    "$tool" colour "$greeting" 1070 45 170 26 FFFFFF 40 0.06   # "Welcome, Zoe"
+    "$tool" colour "$greeting" 360 200 560 60 15181F 14 0.5 && {
+      echo "the name panel is still open"; exit 1; }
+    [ "$("$tool" get-string "$work/profile" username)" = Zoe ]
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

@@ -173,16 +173,22 @@ TEST(LeaderboardCrowd, TwoHundredFirstStartsAtOnceAllEndWithDistinctIdentities) 
     EXPECT_EQ(db.Open()->EntryCount(), kClients);
 }
 
-TEST_P(LeaderboardClient, WithoutAUsernameNothingIsSent) {
-    Device d;
-    d.settings().SetInt("ID", 3);
-    d.settings().SetString("leaderboardToken", std::string(32, 'a'));
-    auto& board = d.OpenMenu(service_->url());
-    board.RetrieveAttribute("TotalKills");
-    EXPECT_EQ(board.requestsInFlight(), 0u);
-    d.engine.Step(5);
-    EXPECT_TRUE(LoggedPaths(service_->Log()).empty());
-    EXPECT_EQ(board.activeAttribute, "TotalKills");
+TEST_P(LeaderboardClient, WithoutAUsernameOrWithOneTheBoardRefusesNothingIsSent) {
+    for (const std::string name : {"", "Zo\xC3\xAB", "abcdefghijklmnopqrstuvwxy"}) {
+        SCOPED_TRACE(name);
+        Device d;
+        if (!name.empty()) d.settings().SetString("username", name);
+        d.settings().SetInt("ID", 3);
+        d.settings().SetString("leaderboardToken", std::string(32, 'a'));
+        LogCapture log;
+        auto& board = d.OpenMenu(service_->url());
+        board.RetrieveAttribute("TotalKills");
+        EXPECT_EQ(board.requestsInFlight(), 0u);
+        d.engine.Step(5);
+        EXPECT_TRUE(LoggedPaths(service_->Log()).empty());
+        EXPECT_EQ(board.activeAttribute, "TotalKills");
+        EXPECT_EQ(log.ContainsSubstring("the board refuses the player name"), !name.empty());
+    }
 }
 
 TEST_P(LeaderboardClient, ChoosingACategoryFetchesItsRankingAndOwnLine) {

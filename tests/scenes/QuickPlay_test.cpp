@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/TitleScreen.h"
 #include "match/GlobalData.h"
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
@@ -15,7 +16,6 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/GameManager.h"
 #include "scenes/Scenes.h"
-#include "scenes/StandInMenu.h"
 
 namespace quarrow {
 namespace {
@@ -132,9 +132,9 @@ TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     engine.Step(2);
     ASSERT_EQ(engine.activeSceneName(), "Menu");
     EXPECT_EQ(engine.settings().GetInt("projectileKills", 0), 7);  // recomputed at every menu load
-    StandInMenu* menu = engine.FindComponent<StandInMenu>();
+    TitleScreen* menu = engine.FindComponent<TitleScreen>();
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->playButton.Click());
+    ASSERT_TRUE(menu->Find("Play")->button.Click());
     engine.Step(2);
     ASSERT_EQ(engine.activeSceneName(), "GameScene");
     InGameManager& m = Manager();
@@ -149,10 +149,10 @@ TEST_F(QuickPlayTest, StoredChoicesThatAreNoneAreReportedAndPlayedAsTheDefaults)
     engine.settings().SetInt("lastDifficulty", 7);
     engine.settings().SetInt("lastTime", -1);
     engine.LoadScene("Menu");
-    StandInMenu* menu = engine.FindComponent<StandInMenu>();
+    TitleScreen* menu = engine.FindComponent<TitleScreen>();
     ASSERT_NE(menu, nullptr);
     LogCapture log;
-    ASSERT_TRUE(menu->playButton.Click());
+    ASSERT_TRUE(menu->Find("Play")->button.Click());
     engine.Step(2);
     ASSERT_EQ(engine.activeSceneName(), "GameScene");
     EXPECT_TRUE(log.Contains("Stored lastDifficulty 7 is out of range; playing 1"));

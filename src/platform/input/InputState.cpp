@@ -240,6 +240,12 @@ bool InputState::GetButton(int pad, GamepadButton b) const {
     return it != pads_.end() && it->second.buttons[int(b)];
 }
 
+bool InputState::GetAnyButton(GamepadButton b) const {
+    for (const auto& [id, pad] : pads_)
+        if (pad.buttons[int(b)]) return true;
+    return false;
+}
+
 glm::vec2 InputState::moveStick() const {
     const Pad* pad = FirstPad();
     if (!pad) return {0.0f, 0.0f};

@@ -137,6 +137,8 @@ public:
     glm::vec2 moveStick() const;
     float GetAxis(int pad, GamepadAxis axis) const;
     bool GetButton(int pad, GamepadButton b) const;
+    // Held on any connected pad (menus answer whichever pad the player picked up).
+    bool GetAnyButton(GamepadButton b) const;
     bool GetAction(GamepadAction a) const { return actionHeld_[int(a)]; }
     bool GetActionDown(GamepadAction a) const { return actionDown_[int(a)]; }
     bool GetActionUp(GamepadAction a) const { return actionUp_[int(a)]; }

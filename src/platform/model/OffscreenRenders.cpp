@@ -21,6 +21,16 @@ void OffscreenRenders::Request(OffscreenRequest request) {
     pending_.push_back(std::move(request));
 }
 
+void OffscreenRenders::LoadFile(std::string textureName, std::filesystem::path file) {
+    std::erase_if(files_, [&](const PictureFile& f) { return f.textureName == textureName; });
+    if (files_.size() >= kMaxPending) {
+        Log::Warningf("Too many picture files waiting to be read; dropping \"{}\"",
+                      files_.front().textureName);
+        files_.erase(files_.begin());
+    }
+    files_.push_back({std::move(textureName), std::move(file)});
+}
+
 OffscreenRequest OffscreenRenders::Portrait(const BlockyModel& model, const Pose* pose,
                                             std::string name, int pixels) {
     OffscreenRequest r;

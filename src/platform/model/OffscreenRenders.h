@@ -1,11 +1,13 @@
 #pragma once
-// Pictures rendered into textures for the interface: costume headshots and map thumbnails. Game
-// code asks; the renderer draws each request once, off screen, and registers the result in the
-// TextureRegistry under its name (an Image widget then shows it). A service on the Engine;
-// headless nothing draws them and at most kMaxPending wait.
+// Pictures for the interface: costume headshots and map thumbnails rendered into textures, and
+// pictures read from PNG files (the tutorial's slides). Game code asks; the renderer draws or
+// reads each request once and registers the result in the TextureRegistry under its name (an
+// Image widget then shows it). A service on the Engine; headless nothing draws them and at most
+// kMaxPending of each kind wait.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ struct OffscreenRequest {
     glm::vec3 ambient{0.45f, 0.47f, 0.55f};
 };
 
+// A picture file to show under a texture name.
+struct PictureFile {
+    std::string textureName;
+    std::filesystem::path file;  // PNG (anything stb_image reads)
+};
+
 class OffscreenRenders {
 public:
     static constexpr std::size_t kMaxPending = 64;
@@ -47,6 +55,12 @@ public:
     void Request(OffscreenRequest request);
     std::vector<OffscreenRequest> Take() { return std::exchange(pending_, {}); }
     const std::vector<OffscreenRequest>& pending() const { return pending_; }
+
+    // A file read once per texture name and file: asking again for a picture already shown
+    // costs nothing. A file that cannot be read is logged and its images show their placeholder.
+    void LoadFile(std::string textureName, std::filesystem::path file);
+    std::vector<PictureFile> TakeFiles() { return std::exchange(files_, {}); }
+    const std::vector<PictureFile>& pendingFiles() const { return files_; }
 
     // A head-and-shoulders picture of a model from the front (it faces +Z), framed on its
     // "head" part when it has one, else on the whole model.
@@ -60,6 +74,7 @@ public:
 
 private:
     std::vector<OffscreenRequest> pending_;
+    std::vector<PictureFile> files_;
 };
 
 }  // namespace quarrow

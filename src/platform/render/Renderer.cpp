@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <fmt/format.h>
+#include <stb/stb_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -334,9 +335,49 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
 
 void Renderer::RenderPictures(Engine& engine) {
     OffscreenRenders* requests = engine.Get<OffscreenRenders>();
-    if (!requests || requests->pending().empty()) return;
+    if (!requests) return;
+    for (const PictureFile& f : requests->TakeFiles()) ReadPicture(engine, f);
+    if (requests->pending().empty()) return;
     for (const OffscreenRequest& r : requests->Take()) RenderPicture(engine, r);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::ReadPicture(Engine& engine, const PictureFile& f) {
+    if (auto it = pictureFiles_.find(f.textureName);
+        it != pictureFiles_.end() && it->second == f.file && pictures_.contains(f.textureName))
+        return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(f.file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        Log::Warningf("Picture {} cannot be read: {}", f.file.string(), stbi_failure_reason());
+        return;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    stbi_image_free(pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    KeepPicture(engine, f.textureName, texture, {w, h}, false);
+    pictureFiles_[f.textureName] = f.file;
+}
+
+// A texture under its name in the registry, replacing (and freeing) an older one.
+void Renderer::KeepPicture(Engine& engine, const std::string& name, GLuint texture, glm::ivec2 size,
+                           bool flipped) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) {
+        glDeleteTextures(1, &it->second);
+        it->second = texture;
+    } else {
+        pictures_.emplace(name, texture);
+    }
+    pictureFiles_.erase(name);
+    ui::TextureRegistry::Of(engine).Set(name, {texture, size, flipped});
 }
 
 void Renderer::RenderPicture(Engine& engine, const OffscreenRequest& r) {
@@ -391,13 +432,7 @@ void Renderer::RenderPicture(Engine& engine, const OffscreenRequest& r) {
         glDeleteTextures(1, &colour);
         return;
     }
-    if (auto it = pictures_.find(r.textureName); it != pictures_.end()) {
-        glDeleteTextures(1, &it->second);
-        it->second = colour;
-    } else {
-        pictures_.emplace(r.textureName, colour);
-    }
-    ui::TextureRegistry::Of(engine).Set(r.textureName, {colour, size, true});
+    KeepPicture(engine, r.textureName, colour, size, true);
 }
 
 }  // namespace quarrow

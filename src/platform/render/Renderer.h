@@ -11,6 +11,7 @@
 // map one stream. Still boxes are merged and kept (StaticBatch, SceneGather).
 #include <glm/glm.hpp>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ namespace quarrow {
 
 class Engine;
 struct OffscreenRequest;
+struct PictureFile;
 
 struct RenderStats {
     int models = 0;  // shown models
@@ -83,6 +85,9 @@ private:
     void DrawPools(const GatheredScene& scene, const View& view);
     void AddParticles(Engine& engine, float dt, GatheredScene& scene);
     void RenderPicture(Engine& engine, const OffscreenRequest& request);
+    void ReadPicture(Engine& engine, const PictureFile& file);
+    void KeepPicture(Engine& engine, const std::string& name, GLuint texture, glm::ivec2 size,
+                     bool flipped);
 
     std::map<int, std::unique_ptr<Programs>> programs_;
     gl::Program shadowProgram_, poolProgram_;
@@ -93,6 +98,7 @@ private:
     SceneGather gather_;
     GatheredScene scene_;
     std::map<std::string, GLuint, std::less<>> pictures_;
+    std::map<std::string, std::filesystem::path, std::less<>> pictureFiles_;  // name -> file read
     RenderStats stats_;
     bool warnedNoCamera_ = false;
     // Per frame, kept for their memory.

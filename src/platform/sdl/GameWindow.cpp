@@ -24,6 +24,7 @@
 #include "platform/sdl/Window.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/settings/SqliteSettingsStore.h"
+#include "platform/ui/DisplayControl.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/Screen.h"
@@ -75,6 +76,7 @@ struct Session {
     Clock::time_point sizeChanged{};
     bool sizeDirty = false;
     bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
+    bool screenshotTaken = false;  // the --screenshot picture
     int screenshotsTaken = 0;
 
     bool Frame(float alpha);
@@ -83,7 +85,35 @@ struct Session {
     void DrawInterface();
     void AfterPresent();
     void RememberWindow(bool now);
+    bool ScreenshotDue() const;
+    void ProvideDisplayControl();
 };
+
+bool Session::ScreenshotDue() const {
+    if (options.screenshot.empty()) return false;
+    if (options.afterTicks > 0)
+        return !screenshotTaken && engine.time().frameCount >= options.afterTicks;
+    return frames == options.afterFrames;
+}
+
+// The settings screen switches these while the game runs.
+void Session::ProvideDisplayControl() {
+    ui::DisplayControl& d = ui::DisplayControl::Of(engine);
+    d.setFullscreen = [this](bool on) {
+        if (window->fullscreen() == on) return;
+        window->SetFullscreen(on);
+        sizeDirty = true;
+        sizeChanged = Clock::now() - std::chrono::seconds(1);
+    };
+    d.setWindowSize = [this](glm::ivec2 size) {
+        if (window->size() == size) return;
+        window->SetSize(size);
+        sizeDirty = true;
+        sizeChanged = Clock::now() - std::chrono::seconds(1);
+    };
+    d.setVsync = [this](bool on) { window->SetVsync(on); };
+    d.isFullscreen = [this] { return window->fullscreen(); };
+}
 
 void Session::PollEvents() {
     SDL_Event e;
@@ -149,7 +179,9 @@ bool Session::Frame(float alpha) {
     DrawInterface();
     ++frames;
 
-    if (!options.screenshot.empty() && frames == options.afterFrames) {
+    const bool takeScreenshot = ScreenshotDue();
+    if (takeScreenshot) {
+        screenshotTaken = true;
         std::string why;
         if (SaveScreenshot(options.screenshot, window->drawableSize(), &why)) {
             Log::Infof("Screenshot of frame {} written to {}", frames, options.screenshot.string());
@@ -162,7 +194,9 @@ bool Session::Frame(float alpha) {
     window->Swap();
     AfterPresent();
     RememberWindow(false);
-    if (options.afterFrames > 0 && frames >= options.afterFrames) return false;
+    if (options.afterTicks > 0 && screenshotTaken) return false;
+    if (options.afterTicks <= 0 && options.afterFrames > 0 && frames >= options.afterFrames)
+        return false;
     if (const QuitRequest* q = engine.Get<QuitRequest>(); q && q->requested) return false;
     return !loop.quit;
 }
@@ -232,10 +266,13 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
         if (auto mixer = SdlMixerOutput::Open()) engine.Provide<AudioOutput>(std::move(mixer));
     }
 
+    s.ProvideDisplayControl();
+
     s.loop.maxTicks = options.maxTicks;
     s.loop.frame = [&s](float alpha) { return s.Frame(alpha); };
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
+    ui::DisplayControl::Of(engine) = {};  // the window goes with this function
     return s.exitCode;
 }
 

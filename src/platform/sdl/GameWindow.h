@@ -18,6 +18,9 @@ struct WindowRunOptions {
     std::optional<glm::ivec2> size;    // instead of the remembered size (and not remembered)
     std::filesystem::path screenshot;  // written after frame afterFrames, then the loop ends
     int afterFrames = 0;               // > 0: stop after this many frames
+    // > 0 (with screenshot): the picture is of the first frame drawn once this many ticks have
+    // run, then the loop ends; frames drawn before do not count.
+    std::int64_t afterTicks = 0;
     std::int64_t maxTicks = -1;
     bool audio = true;
     // Called once, after the first frame is on screen (development flags hook in here).

@@ -86,6 +86,18 @@ void Window::SetFullscreen(bool on) {
         Log::Warningf("Cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
 }
 
+void Window::SetSize(glm::ivec2 size) {
+    size = glm::clamp(size, WindowConfig::kMinSize, WindowConfig::kMaxSize);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    if (!fullscreen())
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Window::SetVsync(bool on) {
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0)
+        Log::Warningf("Cannot switch vsync {}: {}", on ? "on" : "off", SDL_GetError());
+}
+
 void Window::Remember(SettingsStore& store) const {
     const bool full = fullscreen();
     if (store.GetInt("fullscreen", 0) != int(full)) store.SetInt("fullscreen", full ? 1 : 0);

@@ -39,6 +39,9 @@ public:
     glm::ivec2 drawableSize() const;  // in pixels (what the renderer draws)
     bool fullscreen() const;
     void SetFullscreen(bool on);
+    // The windowed size (kept for later while fullscreen), clamped to the allowed range.
+    void SetSize(glm::ivec2 size);
+    void SetVsync(bool on);
     void Swap() { SDL_GL_SwapWindow(window_); }
 
     // Stores the size (when windowed) and fullscreen state.

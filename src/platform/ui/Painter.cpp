@@ -45,6 +45,19 @@ struct WindowStyle {  // no padding, no border, any size
     ~WindowStyle() { ImGui::PopStyleVar(3); }
 };
 
+// The ring round the widget that the keyboard or gamepad has chosen: clear of the widget's own
+// edge, so it reads on any fill.
+void DrawSelection(ImDrawList* dl, const Rect& r, float rounding, float scale, const Style& style) {
+    const float gap = 5.0f * scale;
+    const glm::vec2 lo = r.min - gap, hi = r.max + gap;
+    dl->PushClipRectFullScreen();  // a widget's own window ends at its edge
+    dl->AddRect(V(lo), V(hi), Col({0, 0, 0, 0.45f}), rounding + gap, 0,
+                std::max(2.0f, 7.0f * scale));
+    dl->AddRect(V(lo), V(hi), Col(style.selection), rounding + gap, 0,
+                std::max(1.5f, 3.5f * scale));
+    dl->PopClipRect();
+}
+
 // One word (with the blanks after it) of a rich text, or a line break.
 struct Piece {
     std::string_view text;
@@ -226,7 +239,8 @@ bool Painter::Draw(Button& b) {
     const float rounding = std::min(style_.rounding * scale_, r.size().y * 0.5f);
     glm::vec4 fill = b.colour.a > 0.0f ? b.colour : style_.button;
     if (!b.interactable) fill = style_.buttonDisabled;
-    if (hovered) fill = Shade(fill, 0.15f);
+    if (hovered || b.selected) fill = Shade(fill, 0.15f);
+    if (b.selected) DrawSelection(dl, r, rounding, scale_, style_);
     if (held) fill = Shade(fill, -0.15f);
     const glm::vec2 sink{0.0f, held ? 3.0f * scale_ : 0.0f};
     const float lip = 6.0f * scale_;  // the darker edge under the face gives the button depth
@@ -339,6 +353,7 @@ void Painter::Draw(Slider& s) {
     dl->AddCircleFilled({kx, cy}, knob,
                         Col(hovered || active ? Shade(accent, 0.3f) : Shade(accent, 0.15f)));
     dl->AddCircleFilled({kx, cy - knob * 0.25f}, knob * 0.55f, Col({1, 1, 1, 0.15f}));
+    if (s.selected) DrawSelection(dl, r, h * 0.5f, scale_, style_);
 
     EndInteractive(window);
     if (dragged) s.SetValue(*dragged);
@@ -360,6 +375,10 @@ void Painter::Draw(TextInput& in) {
                           ImVec4(style_.field.r, style_.field.g, style_.field.b, style_.field.a));
     ImGui::PushID(&in);
     ImGui::SetNextItemWidth(r.size().x);
+    if (in.takeFocus) {
+        ImGui::SetKeyboardFocusHere();
+        in.takeFocus = false;
+    }
 
     const std::size_t capacity = in.characterLimit > 0 ? in.characterLimit : 1024;
     std::vector<char> buffer(capacity + 1, '\0');
@@ -371,6 +390,9 @@ void Painter::Draw(TextInput& in) {
                                                   buffer.size(), flags);
     const bool endedEdit = entered || ImGui::IsItemDeactivatedAfterEdit();
     ImGui::PopID();
+    if (in.selected)
+        DrawSelection(ImGui::GetWindowDrawList(), r,
+                      std::min(style_.rounding * scale_, r.size().y * 0.5f), scale_, style_);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     ImGui::SetWindowFontScale(1.0f);
@@ -381,6 +403,7 @@ void Painter::Draw(TextInput& in) {
     std::string edited(buffer.data());
     if (edited != in.text) in.SetText(std::move(edited));
     if (endedEdit && in.onEndEdit) in.onEndEdit(in.text);
+    if (entered && in.onSubmit) in.onSubmit(in.text);
 }
 
 // ---------------------------------------------------------------- panels and lists

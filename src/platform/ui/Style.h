@@ -15,8 +15,9 @@ struct Style {
     glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.55f};
     glm::vec4 field{0.0f, 0.0f, 0.0f, 0.45f};
     glm::vec4 accent{0.98f, 0.74f, 0.28f, 1.0f};
-    float rounding = 18.0f;       // canvas units
-    float panelRounding = 26.0f;  // canvas units
+    glm::vec4 selection{1.0f, 0.97f, 0.86f, 0.95f};  // the ring round a keyboard-chosen widget
+    float rounding = 18.0f;                          // canvas units
+    float panelRounding = 26.0f;                     // canvas units
 };
 
 // Applies the look to ImGui's own widgets (for screens that use ImGui directly) at a UI scale.

@@ -54,6 +54,8 @@ struct Button : Widget {
     glm::vec4 colour{0.0f};  // fill; alpha 0 = the style's button colour
     glm::vec4 labelColour{1.0f};
     bool interactable = true;
+    // Running state: the keyboard's or gamepad's choice on its screen (drawn with a ring).
+    bool selected = false;
     std::function<void()> onClick;
 
     // What a press does: runs onClick when the button is shown and interactable.
@@ -78,6 +80,8 @@ struct Slider : Widget {
     bool wholeNumbers = false;
     bool interactable = true;
     std::function<void(float)> onValueChanged;
+    // Running state: the keyboard's or gamepad's choice on its screen (drawn with a ring).
+    bool selected = false;
 
     // Running state. SetValue clamps (and rounds for wholeNumbers) and calls onValueChanged
     // only when the value changes, like the player dragging it.
@@ -111,9 +115,12 @@ struct TextInput : Widget {
     float fontSize = 32.0f;
     std::function<void(const std::string&)> onValueChanged;  // every edit
     std::function<void(const std::string&)> onEndEdit;       // focus left, or Return
+    std::function<void(const std::string&)> onSubmit;        // Return (after onEndEdit)
 
     // Running state.
     std::string text;
+    bool selected = false;   // the keyboard's or gamepad's choice on its screen
+    bool takeFocus = false;  // typing goes here from the next drawn frame (the Painter clears it)
     // Sets the text (cut to characterLimit) and reports the change like an edit.
     void SetText(std::string t) {
         if (characterLimit > 0 && t.size() > characterLimit) t.resize(characterLimit);

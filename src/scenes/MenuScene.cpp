@@ -34,12 +34,6 @@ namespace {
 
 constexpr float kFloorY = -1.0f;  // the top of the floor, where feet stand
 
-glm::vec4 Floats4(const DataTable& t, std::string_view key) {
-    const std::vector<float> c = t.Floats(key);
-    if (c.size() != 4) t.Fail(key, "expected four numbers: red, green, blue, alpha");
-    return {c[0], c[1], c[2], c[3]};
-}
-
 // The game's daylight (data/match.toml), so the map looks as it does in play.
 void BuildDaylight(Engine& engine) {
     const DataTable day =
@@ -51,9 +45,9 @@ void BuildDaylight(Engine& engine) {
     Light& light = sun.AddComponent<Light>();
     light.type = LightType::Directional;
     light.intensity = day.Float("intensity");
-    light.colour = glm::vec3(Floats4(day, "colour"));
+    light.colour = glm::vec3(day.Colour("colour"));
     SceneLighting& scene = SceneLighting::Of(engine);
-    scene.ambientColour = Floats4(day, "ambient");
+    scene.ambientColour = day.Colour("ambient");
     scene.sun = &sun;
 }
 

@@ -1,4 +1,6 @@
 // The lobby's three settings: the host's arrows, every peer's display of them, and the locks.
+#include <optional>
+
 #include "match/IntersceneGlobal.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/NumberFormat.h"
@@ -45,44 +47,19 @@ void LobbyCallbacks::ChangeSetting(const std::string& setting, int i) {
 
 void LobbyCallbacks::SyncDifficulty() {
     lockedDifficulty = false;
-    const int difficulty = state().difficulty();
+    const std::optional<Difficulty> difficulty = DifficultyFromInt(state().difficulty());
+    if (!difficulty) return;  // a value outside the table shows nothing
     LobbyPanel* panel = Panel();
-    const int totalScore = engine().settings().GetInt("totalScore");
-    const auto show = [&](const char* text) {
-        if (panel) panel->difficultyLevelTMP().text = text;
-    };
-    switch (difficulty) {
-        case 0:
-            show("Easy");
-            LockModeLogic("");
-            break;
-        case 1:
-            show("Normal");
-            LockModeLogic("");
-            break;
-        case 2: {
-            show("Hard");
-            const int needed = panel ? panel->hardUnlockScore : 0;
-            if (totalScore < needed)
-                LockModeLogic("difficulty", "Hard: <b>" + Number(needed) + "</b> total score");
-            else
-                LockModeLogic("");
-            break;
-        }
-        case 3: {
-            show("Nightmare");
-            const int needed = panel ? panel->nightmareUnlockScore : 0;
-            if (totalScore < needed)
-                LockModeLogic("difficulty", "Nightmare: <b>" + Number(needed) + "</b> total score");
-            else
-                LockModeLogic("");
-            break;
-        }
-        default:
-            break;
-    }
-    if (const auto d = DifficultyFromInt(difficulty); d && intersceneGlobalScript)
-        intersceneGlobalScript->difficulty = *d;
+    const std::string name(DifficultyName(*difficulty));
+    if (panel) panel->difficultyLevelTMP().text = name;
+    int needed = 0;  // Easy and Normal are always open
+    if (panel && *difficulty == Difficulty::Hard) needed = panel->hardUnlockScore;
+    if (panel && *difficulty == Difficulty::Nightmare) needed = panel->nightmareUnlockScore;
+    if (engine().settings().GetInt("totalScore") < needed)
+        LockModeLogic("difficulty", name + ": <b>" + Number(needed) + "</b> total score");
+    else
+        LockModeLogic("");
+    if (intersceneGlobalScript) intersceneGlobalScript->difficulty = *difficulty;
 }
 
 void LobbyCallbacks::SyncActiveMap() {
@@ -116,25 +93,20 @@ void LobbyCallbacks::SyncActiveMap() {
 
 void LobbyCallbacks::SyncTime() {
     lockedTime = false;
-    const int time = state().time();
+    const std::optional<TimeOfDay> time = TimeOfDayFromInt(state().time());
+    if (!time) return;  // a value outside the table shows nothing
     LobbyPanel* panel = Panel();
-    if (time == 0) {
-        if (panel) panel->timeTMP().text = "Day";
+    if (panel) panel->timeTMP().text = std::string(TimeOfDayName(*time));
+    const int map = state().activeMap();
+    const bool known = panel && map >= 0 && map < int(panel->maps.size());
+    const std::string mapName = known ? panel->maps[std::size_t(map)] : std::string();
+    const int needed = panel ? panel->unlockNightOnRound : 0;
+    if (*time == TimeOfDay::Night && known && engine().settings().GetInt(mapName + "Best") < needed)
+        LockModeLogic("time", "Survive to round " + Number(needed) + " on <b>" + mapName +
+                                  "</b> to play at Night");
+    else
         LockModeLogic("");
-    } else if (time == 1) {
-        if (panel) panel->timeTMP().text = "Night";
-        const int map = state().activeMap();
-        const bool known = panel && map >= 0 && map < int(panel->maps.size());
-        const std::string mapName = known ? panel->maps[std::size_t(map)] : std::string();
-        const int needed = panel ? panel->unlockNightOnRound : 0;
-        if (known && engine().settings().GetInt(mapName + "Best") < needed)
-            LockModeLogic("time", "Survive to round " + Number(needed) + " on <b>" + mapName +
-                                      "</b> to play at Night");
-        else
-            LockModeLogic("");
-    }
-    if (const auto t = TimeOfDayFromInt(time); t && intersceneGlobalScript)
-        intersceneGlobalScript->time = *t;
+    if (intersceneGlobalScript) intersceneGlobalScript->time = *time;
 }
 
 void LobbyCallbacks::LockModeLogic(const std::string& mode, const std::string& lockedReasonText) {

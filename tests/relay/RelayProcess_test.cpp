@@ -2,33 +2,20 @@
 // relay a host runs inside the game.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "platform/core/Log.h"
 #include "relay/EmbeddedRelay.h"
 #include "relay/RelayRig.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace quarrow::test {
 namespace {
-
-std::string Read(const std::filesystem::path& file) {
-    std::ifstream f(file);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Steps the worlds until done or a few seconds have passed.
 bool StepUntil(std::initializer_list<NetWorld*> worlds, const std::function<bool()>& done) {
@@ -41,33 +28,18 @@ bool StepUntil(std::initializer_list<NetWorld*> worlds, const std::function<bool
     return true;
 }
 
+// The real quarrow-relay on port 0: it binds a free port and logs which, so the port we talk to
+// is its.
 class RelayProgram {
 public:
-    explicit RelayProgram(const TempDir& dir) : log_(dir / "relay.txt") {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        // Port 0: the relay binds a free port and logs which, so the port we talk to is its.
-        std::vector<std::string> args{RELAY_PATH, "--listen", "127.0.0.1:0"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RelayProgram() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
+    explicit RelayProgram(const TempDir& dir)
+        : program_(dir.path(), "relay", RELAY_PATH, {"--listen", "127.0.0.1:0"}) {}
     // The port it logged, or 0 when it has not said in time.
     int WaitForPort() {
         const std::regex listening("Relay listening on 127\\.0\\.0\\.1:([0-9]+)");
-        for (int i = 0; i < 500 && pid_ > 0; ++i) {
+        for (int i = 0; i < 500 && program_.running(); ++i) {
             std::smatch m;
-            const std::string text = Read(log_);
+            const std::string text = program_.err();
             if (std::regex_search(text, m, listening)) return std::stoi(m[1]);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -75,23 +47,14 @@ public:
     }
     // Asks it to stop; its exit status, or -1 when it does not end in time.
     int Stop() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
+        program_.Signal(SIGTERM);
+        return program_.Wait(std::chrono::seconds(5)) ? program_.status() : -1;
     }
-    std::string log() const { return Read(log_); }
-    bool running() const { return pid_ > 0; }
+    std::string log() const { return program_.err(); }
+    bool running() { return program_.running(); }
 
 private:
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
+    Program program_;
 };
 
 TEST(RelayProgram, TheRealRelayListsAHostedSessionAndCarriesAPlayerIntoIt) {

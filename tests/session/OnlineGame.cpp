@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "session/Program.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace quarrow::test {

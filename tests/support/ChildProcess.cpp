@@ -1,4 +1,4 @@
-#include "session/Program.h"
+#include "support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 #pragma once
-// A real program of this build in its own process for the online tests: its output goes to
-// files in a folder, it can be waited for with a limit, signalled, or killed.
+// A real program of this build in its own process, for tests of several programs: its output goes
+// to files in a folder, it can be waited for with a limit, signalled, or killed.
 #include <sys/types.h>
 
 #include <chrono>

@@ -14,10 +14,10 @@
 namespace quarrow {
 
 void SessionWatch::Update() {
-    const InGameManager* manager = engine().FindComponent<InGameManager>();
-    if (!manager) return;
+    if (!manager_) manager_ = engine().FindComponent<InGameManager>();
+    if (!manager_) return;
     std::vector<std::string> names;
-    for (const ObjectRef& ref : manager->players)
+    for (const ObjectRef& ref : manager_->players)
         if (PlayerState* s = InGameManager::StateOf(ref.get()); s && !s->username().empty())
             names.emplace_back(s->username());
     if (names == players_) return;

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "netmodel/GlobalEventListener.h"
+#include "platform/core/ComponentRef.h"
 
 namespace quarrow {
+
+class InGameManager;
 
 class SessionWatch : public GlobalEventListener {
 public:
@@ -15,6 +18,9 @@ public:
     void OnDisconnected(const Connection& connection, const std::string& reason) override;
 
 private:
+    // Running state, per game scene: the manager once found (searching every object each tick
+    // is too dear), and the names last logged.
+    ComponentRef<InGameManager> manager_;
     std::vector<std::string> players_;
 };
 

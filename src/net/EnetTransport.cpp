@@ -2,15 +2,30 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "net/EnetAddress.h"
 #include "net/EnetLibrary.h"
+#include "platform/core/Log.h"
 
 namespace quarrow {
 
 namespace {
+
+std::uint64_t NowMs() {
+    using namespace std::chrono;
+    return std::uint64_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// ENet keeps a slot for a peer from its first connect datagram until the handshake ends.
+bool InHandshake(const ENetPeer& peer) {
+    return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+           peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
 
 class EnetTransport final : public Transport {
 public:
@@ -24,6 +39,7 @@ public:
         if (host_ || !ParseEnetAddress(address, addr, true)) return false;
         host_ = enet_host_create(&addr, std::size_t(maxConnections_), 2, 0, 0);
         if (!host_) return false;
+        handshakeSince_.assign(host_->peerCount, {});
         ApplyLimits();
         return true;
     }
@@ -61,6 +77,16 @@ public:
         closing_.insert(connection);
     }
 
+    void DropNow(ConnectionId connection, DisconnectCode code) override {
+        auto it = peers_.find(connection);
+        if (it == peers_.end()) return;
+        // One unreliable notice and the slot is free at once: no waiting for an acknowledgement.
+        enet_peer_disconnect_now(it->second, enet_uint32(code));
+        peers_.erase(it);
+        connected_.erase(connection);
+        closing_.erase(connection);
+    }
+
     void Close(DisconnectCode code) override {
         if (!host_) return;
         for (auto& [id, peer] : peers_) enet_peer_disconnect(peer, enet_uint32(code));
@@ -76,6 +102,7 @@ public:
         if (!host_) return;
         ENetEvent ev;
         while (host_ && enet_host_service(host_, &ev, 0) > 0) Handle(ev, out);
+        if (host_ && !client_) ReclaimStalledHandshakes();
     }
 
     void Flush() override {
@@ -96,12 +123,48 @@ public:
         ApplyLimits();
     }
 
+    void SetAdmission(int maxPeersPerAddress, std::uint32_t handshakeTimeoutMs) override {
+        maxPeersPerAddress_ = maxPeersPerAddress;
+        handshakeTimeoutMs_ = handshakeTimeoutMs;
+        ApplyLimits();
+    }
+
 private:
     void ApplyLimits() {
         if (!host_) return;
         // ENet refuses larger packets (and their fragments) before buffering them.
         host_->maximumPacketSize = maxPacketBytes_;
         host_->maximumWaitingData = maxPacketBytes_ * 4;
+        // Half-open peers from one address cannot take every slot.
+        if (maxPeersPerAddress_ > 0) host_->duplicatePeers = std::size_t(maxPeersPerAddress_);
+    }
+
+    // A peer that never finishes ENet's handshake (a spoofed or half-open connect) would keep
+    // its slot for ENet's own timeout of up to half a minute: a few datagrams could then lock
+    // every player out. Slots still in the handshake after the deadline are reset.
+    void ReclaimStalledHandshakes() {
+        const std::uint64_t now = NowMs();
+        int reclaimed = 0;
+        for (std::size_t i = 0; i < host_->peerCount && i < handshakeSince_.size(); ++i) {
+            ENetPeer& peer = host_->peers[i];
+            Handshake& h = handshakeSince_[i];
+            if (!InHandshake(peer)) {
+                h = {};
+                continue;
+            }
+            if (h.sinceMs == 0 || h.connectId != peer.connectID) {
+                h = {peer.connectID, now};
+                continue;
+            }
+            if (now - h.sinceMs < handshakeTimeoutMs_) continue;
+            h = {};
+            ++reclaimed;
+            enet_peer_reset(&peer);
+        }
+        if (reclaimed == 0) return;
+        stalledHandshakes_ += reclaimed;
+        Log::Warningf("Freed {} connection slots left in the handshake ({} so far)", reclaimed,
+                      stalledHandshakes_);
     }
 
     void Handle(const ENetEvent& ev, std::vector<TransportEvent>& out) {
@@ -161,6 +224,14 @@ private:
     std::size_t maxPacketBytes_ = 64 * 1024;
     std::uint32_t connectTimeoutMs_ = 5000;
     std::uint32_t peerTimeoutMs_ = 10000;
+    struct Handshake {
+        enet_uint32 connectId = 0;
+        std::uint64_t sinceMs = 0;
+    };
+    std::vector<Handshake> handshakeSince_;  // per ENet slot
+    int maxPeersPerAddress_ = 0;             // 0: ENet's own (no limit)
+    std::uint32_t handshakeTimeoutMs_ = 2000;
+    int stalledHandshakes_ = 0;
 };
 
 }  // namespace

@@ -30,6 +30,10 @@ NetConfig LoadNetConfig(const DataTable& t) {
     c.connectTimeoutMs =
         std::uint32_t(IntIn(t, "connectTimeoutMs", int(c.connectTimeoutMs), 500, 60000));
     c.peerTimeoutMs = std::uint32_t(IntIn(t, "peerTimeoutMs", int(c.peerTimeoutMs), 1000, 120000));
+    c.handshakeTimeoutMs =
+        std::uint32_t(IntIn(t, "handshakeTimeoutMs", int(c.handshakeTimeoutMs), 200, 30000));
+    c.helloTimeoutMs = std::uint32_t(IntIn(t, "helloTimeoutMs", int(c.helloTimeoutMs), 200, 30000));
+    c.maxPeersPerAddress = IntIn(t, "maxPeersPerAddress", c.maxPeersPerAddress, 1, 64);
     c.defaultPort = std::uint16_t(IntIn(t, "defaultPort", c.defaultPort, 1, 65535));
     c.relayPort = std::uint16_t(IntIn(t, "relayPort", c.relayPort, 1, 65535));
     c.maxSpectators = IntIn(t, "maxSpectators", c.maxSpectators, 0, 16);

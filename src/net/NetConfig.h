@@ -28,12 +28,24 @@ struct NetConfig {
     // ENet: give up a connection attempt / a silent peer after this many milliseconds.
     std::uint32_t connectTimeoutMs = 5000;
     std::uint32_t peerTimeoutMs = 10000;
+    // A host's slots are few: a connection must finish ENet's handshake within
+    // handshakeTimeoutMs and send the game's hello within helloTimeoutMs of opening, or it is
+    // dropped; at most maxPeersPerAddress connections come from one address.
+    std::uint32_t handshakeTimeoutMs = 2000;
+    std::uint32_t helloTimeoutMs = 3000;
+    int maxPeersPerAddress = 4;
     std::uint16_t defaultPort = 27960;
     // The relay's port: where quarrow-relay and a host's own relay listen by default.
     std::uint16_t relayPort = 27961;
     // Players who join a running game watch it; the host admits at most this many of them.
     int maxSpectators = 4;
 };
+
+// ENet slots of a listening host: every player and spectator, and a few more so that a refused
+// client still hears why.
+inline int EnetHostSlots(const NetConfig& c) {
+    return c.maxClients + c.maxSpectators + 4;
+}
 
 // Reads sendIntervalTicks, maxClients, ... from the table (missing keys keep the defaults).
 // Out-of-range values throw DataError naming the key.

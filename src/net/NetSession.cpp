@@ -80,9 +80,11 @@ bool NetSession::StartSinglePlayer() {
 
 bool NetSession::StartHost(std::unique_ptr<Transport> transport, std::string_view address) {
     if (IsRunning()) return Begin(SessionMode::Host, nullptr);  // logs the refusal
-    if (transport)
+    if (transport) {
         transport->SetLimits(config_.maxReliablePacketBytes, config_.connectTimeoutMs,
                              config_.peerTimeoutMs);
+        transport->SetAdmission(config_.maxPeersPerAddress, config_.handshakeTimeoutMs);
+    }
     if (!transport || !transport->Listen(address)) {
         Log::Errorf("Could not host a session at {}", address);
         return false;
@@ -111,8 +113,7 @@ bool NetSession::StartClient(std::unique_ptr<Transport> transport, std::string_v
 
 bool NetSession::StartHost(std::uint16_t port) {
     const std::uint16_t p = port ? port : config_.defaultPort;
-    return StartHost(CreateEnetTransport(config_.maxClients + config_.maxSpectators + 4),
-                     std::to_string(p));
+    return StartHost(CreateEnetTransport(EnetHostSlots(config_)), std::to_string(p));
 }
 
 bool NetSession::StartClient(std::string_view address) {
@@ -193,6 +194,7 @@ void NetSession::Receive() {
             if (PeerLink* link = Link(id)) ProcessInbox(*link);
         for (const TransportEvent& ev : unreliable)
             if (PeerLink* link = Link(ev.connection)) OnStatePacket(*link, ev.data);
+        if (IsServer()) DropSilentLinks();
     }
     DriveRemoteTransforms();
     receiving_ = false;
@@ -280,6 +282,22 @@ void NetSession::OnLinkOpened(ConnectionId id) {
         Outbox(l).Hello({});
         FlushOutbox(l);
         transport_->Flush();
+    }
+}
+
+void NetSession::DropSilentLinks() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(config_.helloTimeoutMs);
+    std::vector<ConnectionId> silent;
+    for (auto& [id, link] : links_)
+        if (!link->admitted && link->inbox.empty() && now - link->opened > limit)
+            silent.push_back(id);
+    for (ConnectionId id : silent) {
+        ++stats_.silentConnections;
+        Log::Warningf("Dropped a connection from {}: no hello within {} ms", Link(id)->info.address,
+                      config_.helloTimeoutMs);
+        transport_->DropNow(id, DisconnectCode::Refused);
+        links_.erase(id);
     }
 }
 

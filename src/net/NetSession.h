@@ -50,6 +50,7 @@ struct NetStats {
     int refusedDestructions = 0;  // destructions by a peer that does not own the entity
     int refusedEvents = 0;        // events the rules dropped
     int protocolErrors = 0;       // messages a peer in its role may not send
+    int silentConnections = 0;    // host: dropped for sending no hello in time
     std::uint64_t statePacketsSent = 0;
     std::uint64_t stateBitsSent = 0;    // state packet payload (our headers and updates)
     std::uint64_t stateUpdateBits = 0;  // of which entity updates (ids, numbers, values)
@@ -183,6 +184,7 @@ private:
     void HandleTransport(const TransportEvent& ev, std::vector<TransportEvent>& unreliable);
     void OnLinkOpened(ConnectionId id);
     void OnLinkClosed(ConnectionId id, DisconnectCode code, const std::string& why = {});
+    void DropSilentLinks();
     void Admit(PeerLink& link);
     void Expel(PeerLink& link, DisconnectCode code, const std::string& reason);
     void RemoveLink(ConnectionId id, const std::string& reason);

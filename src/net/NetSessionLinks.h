@@ -2,6 +2,7 @@
 // Private to the session's sources: what the session keeps per connection and per entity on a
 // connection. Lifetime: a PeerLink lives from the transport's Connected to its disconnect; an
 // EntityLink from the entity's attachment (or the peer's admission) until either goes.
+#include <chrono>
 #include <deque>
 #include <map>
 #include <vector>
@@ -29,6 +30,7 @@ struct NetSession::EntityLink {
 struct NetSession::PeerLink {
     Connection info;
     bool admitted = false;
+    std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
     bool spectator = false;  // admitted while a game was running
     std::string goodbye;     // the reason it gave before disconnecting
     MessageWriter outbox;

@@ -61,6 +61,14 @@ public:
     // Limits, applied before data arrives: the largest packet accepted, and timeouts.
     virtual void SetLimits(std::size_t /*maxPacketBytes*/, std::uint32_t /*connectTimeoutMs*/,
                            std::uint32_t /*peerTimeoutMs*/) {}
+    // Listening: at most this many connections (open or opening) from one address, and a
+    // connection still opening after the timeout is dropped. Transports without a handshake of
+    // their own ignore it.
+    virtual void SetAdmission(int /*maxPeersPerAddress*/, std::uint32_t /*handshakeTimeoutMs*/) {}
+    // Closes a connection at once, queued data and all, so that it frees its slot now.
+    virtual void DropNow(ConnectionId connection, DisconnectCode code) {
+        Disconnect(connection, code);
+    }
 };
 
 }  // namespace quarrow

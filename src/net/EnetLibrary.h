@@ -1,7 +1,17 @@
 #pragma once
 // ENet is initialised once per process while anything uses it. Hold an EnetUse for as long as
 // ENet hosts live; safe from any thread (the game's relay runs on a thread of its own).
+#include <enet/enet.h>
+
 namespace quarrow {
+
+// ENet doubles a reliable packet's retransmission timeout at every loss and never stops: on a
+// link that loses a tenth of the datagrams, a few losses in a row put the next try past the
+// peer timeout and a working connection is dropped. After each service this holds every
+// timeout at twice the round trip (and at least kMinRetransmitCapMs), so a lossy link keeps
+// retrying; a link that is really gone still ends at the peer timeout.
+constexpr enet_uint32 kMinRetransmitCapMs = 500;
+void CapRetransmitTimeouts(ENetHost* host);
 
 class EnetUse {
 public:

@@ -102,6 +102,7 @@ public:
         if (!host_) return;
         ENetEvent ev;
         while (host_ && enet_host_service(host_, &ev, 0) > 0) Handle(ev, out);
+        CapRetransmitTimeouts(host_);
         if (host_ && !client_) ReclaimStalledHandshakes();
     }
 

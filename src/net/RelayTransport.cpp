@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "net/EnetAddress.h"
+#include "net/EnetLibrary.h"
 #include "platform/core/Log.h"
 
 namespace quarrow {
@@ -181,6 +182,7 @@ void RelayTransport::Poll(std::vector<TransportEvent>& out) {
                 break;
         }
     }
+    CapRetransmitTimeouts(host_);
     if (host_ && state_ != State::Ready && NowMs() - startedMs_ > connectTimeoutMs_) {
         if (peer_) enet_peer_reset(peer_);
         peer_ = nullptr;

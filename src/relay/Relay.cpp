@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "net/EnetAddress.h"
+#include "net/EnetLibrary.h"
 #include "relay/RelayState.h"
 
 namespace quarrow {
@@ -115,6 +116,7 @@ void Relay::Service(std::uint32_t timeoutMs) {
         result = enet_host_service(m.host, &ev, 0);
     }
     if (result > 0) m.Handle(ev, NowMs());  // taken off ENet's queue: it must be handled
+    CapRetransmitTimeouts(m.host);
     now = NowMs();
     m.Sweep(now);
     m.BroadcastList(now);

@@ -7,7 +7,7 @@ BENCH_BUILD ?= build/bench
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: run test build build-test build-clang bench fuzz format clean bootstrap balance
+.PHONY: run test build build-test build-clang bench fuzz format clean bootstrap balance soak
 
 bootstrap:
 	@scripts/bootstrap
@@ -32,6 +32,12 @@ build-test: bootstrap $(TEST_BUILD)/build.ninja
 
 test: build-test
 	scripts/run-tests $(TEST_BUILD)
+
+# Online play for SOAK_SECONDS (10 minutes) through lossy, slow links, with its faults; prints
+# its figures. make test runs a short game of it.
+SOAK_SECONDS ?= 600
+soak: build-test
+	SOAK_SECONDS=$(SOAK_SECONDS) scripts/soak $(TEST_BUILD)
 
 # The same code base with clang (the fuzz targets need it): tests and all, in build/clang.
 CLANG_BUILD ?= build/clang

@@ -4,8 +4,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 
+#include <fmt/format.h>
+
+#include "match/InGameManager.h"
+#include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
@@ -18,6 +24,21 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) {
     stopSignal = 1;
+}
+
+// At the end of a game every peer logs the scores of the players it still has, by name, so that
+// what the peers saw can be compared.
+void LogScores(Engine& engine) {
+    InGameManager* manager = engine.FindComponent<InGameManager>();
+    if (!manager) return;
+    std::map<std::string, int> scores;
+    for (const ObjectRef& ref : manager->players)
+        if (PlayerState* s = InGameManager::StateOf(ref.get()))
+            scores[std::string(s->username())] = s->Score();
+    std::string line;
+    for (const auto& [name, score] : scores)
+        line += fmt::format("{}{}={}", line.empty() ? "" : ", ", name, score);
+    Log::Infof("Scores: {}", line);
 }
 
 }  // namespace
@@ -78,6 +99,13 @@ std::unique_ptr<ScriptedSession> StartOnlinePlay(Engine& engine, const OnlineOpt
     o.night = settings.time == TimeOfDay::Night;
     o.openLobby = bot;
     engine.LoadScene(kMenuScene);
+    if (gameFinished)
+        gameFinished = [&engine, finished = std::move(gameFinished), logged = false]() mutable {
+            const bool done = finished();
+            if (done && !logged) LogScores(engine);
+            logged = logged || done;
+            return done;
+        };
     return std::make_unique<ScriptedSession>(engine, o, std::move(gameFinished));
 }
 

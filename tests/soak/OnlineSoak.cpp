@@ -1,0 +1,185 @@
+// Online games of the real programs on a bad network: a relay, a host and three players, each
+// player behind a proxy that loses a tenth of the datagrams and holds each 100 +/- 20 ms, both
+// ways. The game must stay one game on every peer (level, rounds, scores), nobody may be dropped,
+// nothing may crash, and memory must stay flat.
+//
+// By default a short game (a minute or so); with QUARROW_SOAK_SECONDS set (make soak), the shipped
+// game data played until the game is over or that many seconds have passed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "support/GameRig.h"
+#include "support/UdpProxy.h"
+
+namespace quarrow::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const Impairment kBadLink{.loss = 0.1, .delayMs = 100, .jitterMs = 20};
+
+int SoakSeconds() {
+    const char* s = std::getenv("QUARROW_SOAK_SECONDS");
+    return s && *s ? std::atoi(s) : 0;
+}
+
+// Resident memory of one process over a run, in kB.
+struct Memory {
+    std::vector<long> samples;
+    void Sample(Program& p) {
+        if (p.running())
+            if (const long kb = ResidentKb(p.pid()); kb > 0) samples.push_back(kb);
+    }
+    // The highest of the first and of the last third of the samples.
+    long Early() const { return Peak(0, samples.size() / 3); }
+    long Late() const { return Peak(samples.size() - samples.size() / 3, samples.size()); }
+    long Peak(std::size_t from, std::size_t to) const {
+        long m = 0;
+        for (std::size_t i = from; i < to && i < samples.size(); ++i) m = std::max(m, samples[i]);
+        return m;
+    }
+};
+
+class OnlineSoak : public ::testing::Test {
+protected:
+    // A game that ends soon: one hit kills, nobody comes back, and many fast zombies that no
+    // gun stops.
+    void ShortGames() {
+        rig_.SetData("player.toml", "initialHealth", "5.0");
+        rig_.SetData("player.toml", "respawnTime", "600.0");
+        rig_.SetData("enemies.toml", "moveSpeed", "12.0");
+        rig_.SetData("enemies.toml", "spawnHealth", "100000.0");
+        rig_.SetData("match.toml", "startGameDelay", "1.0");
+        rig_.SetData("enemies.toml", "initialSpawnDelay", "0.5");
+        rig_.SetData("enemies.toml", "initialZombiesToSpawn", "24");
+        rig_.SetData("enemies.toml", "spawnDelay", "0.3");
+    }
+
+    // The relay, the host straight to it, three players through their proxies.
+    void StartFour() {
+        ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
+        host_ = &rig_.Quarrow("host", {"--host", "Soak", "--start-when", "4", "--difficulty", "0",
+                                       "--map", "0", "--seed", "11"});
+        ASSERT_TRUE(host_->WaitForErr("waiting for 4 players", 120s)) << host_->err();
+        for (int i = 0; i < 3; ++i) {
+            proxies_.push_back(std::make_unique<UdpProxy>(rig_.relayAddress(), 100 + i));
+            proxies_.back()->SetBoth(kBadLink);
+            clients_.push_back(&rig_.Quarrow("player" + std::to_string(i + 1), {"--join", "Soak"},
+                                             proxies_.back()->address()));
+        }
+        for (Program* p : Everyone())
+            ASSERT_TRUE(p->WaitForErr("ready to start game", 240s)) << p->name() << "\n"
+                                                                    << p->err();
+    }
+
+    std::vector<Program*> Everyone() {
+        std::vector<Program*> all{host_};
+        all.insert(all.end(), clients_.begin(), clients_.end());
+        return all;
+    }
+
+    void PrintFigures(const std::vector<Memory>& memory, Clock::duration played) {
+        std::printf("soak: played %lld s, %zu rounds\n",
+                    (long long)std::chrono::duration_cast<std::chrono::seconds>(played).count(),
+                    LinesAfter(host_->err(), "Round ").size());
+        for (std::size_t i = 0; i < proxies_.size(); ++i) {
+            const ProxyCounts c = proxies_[i]->counts();
+            std::printf("soak: %s link: %llu datagrams, %llu lost (%.1f%%)\n",
+                        clients_[i]->name().c_str(), (unsigned long long)c.received,
+                        (unsigned long long)c.dropped,
+                        c.received ? 100.0 * double(c.dropped) / double(c.received) : 0.0);
+        }
+        const auto all = Everyone();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            std::printf("soak: %s memory: %ld kB early, %ld kB late (%zu samples)\n",
+                        all[i]->name().c_str(), memory[i].Early(), memory[i].Late(),
+                        memory[i].samples.size());
+        std::fflush(stdout);
+    }
+
+    GameRig rig_{QUARROW_PATH, RELAY_PATH, QUARROW_SOURCE_DIR "/data"};
+    std::vector<std::unique_ptr<UdpProxy>> proxies_;
+    Program* host_ = nullptr;
+    std::vector<Program*> clients_;
+};
+
+TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
+    const int seconds = SoakSeconds();
+    if (seconds == 0) ShortGames();
+    ASSERT_NO_FATAL_FAILURE(StartFour());
+
+    // Play: the whole game, or as long as asked; every process sampled each second.
+    const auto all = Everyone();
+    std::vector<Memory> memory(all.size());
+    const auto start = Clock::now();
+    const auto end = start + (seconds ? std::chrono::seconds(seconds) : 600s);
+    const auto anyRunning = [&] {
+        return std::any_of(all.begin(), all.end(), [](Program* p) { return p->running(); });
+    };
+    while (anyRunning() && Clock::now() < end) {
+        for (std::size_t i = 0; i < all.size(); ++i) memory[i].Sample(*all[i]);
+        std::this_thread::sleep_for(1s);
+    }
+    const auto played = Clock::now() - start;
+    const bool whole = !anyRunning();
+    if (!whole) {  // time is up with the game still on: everyone is still in it
+        for (Program* p : all) {
+            ASSERT_TRUE(p->running()) << p->name() << "\n" << p->err();
+            const auto rosters = LinesAfter(p->err(), "Players in the game: ");
+            ASSERT_FALSE(rosters.empty()) << p->name();
+            EXPECT_EQ(std::count(rosters.back().begin(), rosters.back().end(), ','), 3)
+                << p->name() << ": " << rosters.back();
+        }
+        host_->Signal(SIGTERM);
+    }
+    for (Program* p : all) ASSERT_TRUE(p->Wait(60s)) << p->name();
+    PrintFigures(memory, played);
+
+    const std::string level = FirstLevel(*host_);
+    const auto rounds = LinesAfter(host_->err(), "Round ");
+    EXPECT_NE(level, "");
+    EXPECT_THAT(host_->err(), ::testing::Not(::testing::HasSubstr("Lost the connection")));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Program& p = *all[i];
+        SCOPED_TRACE(p.name());
+        EXPECT_EQ(FirstLevel(p), level);
+        if (whole) {
+            EXPECT_EQ(p.status(), 0) << p.err();
+            EXPECT_EQ(LinesAfter(p.err(), "Round "), rounds);
+            EXPECT_EQ(JsonField(p.out(), "round"), JsonField(host_->out(), "round"));
+            EXPECT_EQ(JsonField(p.out(), "players"), 4) << p.out();
+            // What every other peer saw of this player's score is what it saw itself.
+            const std::string mine = "Bot " + std::to_string(p.pid()) + "=" +
+                                     std::to_string(JsonField(p.out(), "score"));
+            for (Program* q : all) {
+                const auto seen = LinesAfter(q->err(), "Scores: ");
+                ASSERT_EQ(seen.size(), 1u) << q->name();
+                if (seen[0].find("Bot " + std::to_string(p.pid()) + "=") != std::string::npos) {
+                    EXPECT_THAT(seen[0] + ",", ::testing::HasSubstr(mine + ","))
+                        << q->name() << " saw otherwise";
+                }
+            }
+            EXPECT_THAT(p.out(), ::testing::HasSubstr("\"gameOver\":true"));
+        } else {
+            // The host stopped the game: a player may be a round change behind it.
+            const auto seen = LinesAfter(p.err(), "Round ");
+            EXPECT_GE(seen.size() + 1, rounds.size());
+            EXPECT_TRUE(std::equal(seen.begin(), seen.end(), rounds.begin(),
+                                   rounds.begin() + std::min(seen.size(), rounds.size())));
+        }
+        EXPECT_THAT(p.err(), ::testing::Not(::testing::HasSubstr("AddressSanitizer")));
+        // Flat: the late peak within a quarter (and 64 MB) of the early one.
+        EXPECT_LE(memory[i].Late(), memory[i].Early() * 5 / 4 + 64 * 1024);
+    }
+}
+
+}  // namespace
+}  // namespace quarrow::test

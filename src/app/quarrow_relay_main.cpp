@@ -28,6 +28,7 @@ struct Options {
 int ParseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"quarrow-relay: the session list and packet relay for Quarrow's online play"};
     RelayLimits& l = o.limits;
+    l.closeLingerMs = 2000;  // players behind lossy links still hear that the relay is going
     app.add_option("--listen", o.listen,
                    "ADDR:PORT to listen on (\"*:PORT\" every interface; port 0: any free one)")
         ->capture_default_str();
@@ -68,6 +69,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
         ->capture_default_str();
     app.add_option("--peer-timeout-ms", l.peerTimeoutMs, "A silent connection is dropped after")
         ->check(CLI::Range(1000, 120000))
+        ->capture_default_str();
+    app.add_option("--close-linger-ms", l.closeLingerMs,
+                   "Shutting down: time given to the connections to hear it")
+        ->check(CLI::Range(0, 10000))
         ->capture_default_str();
     app.add_option("--batch-us", l.batchMicroseconds,
                    "Handle traffic in batches at most this often (microseconds; 0: at once)")

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -55,6 +56,26 @@ void CapRetransmitTimeouts(ENetHost* host) {
             if (peer->nextTimeout == 0 || std::int32_t(due - peer->nextTimeout) < 0)
                 peer->nextTimeout = due;
         }
+    }
+}
+
+namespace {
+bool AnyPeerOpen(const ENetHost* host) {
+    for (const ENetPeer* p = host->peers; p < host->peers + host->peerCount; ++p)
+        if (p->state != ENET_PEER_STATE_DISCONNECTED && p->state != ENET_PEER_STATE_ZOMBIE)
+            return true;
+    return false;
+}
+}  // namespace
+
+void LingerForDisconnects(ENetHost* host, enet_uint32 lingerMs) {
+    if (!host) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lingerMs);
+    ENetEvent ev;
+    while (AnyPeerOpen(host) && std::chrono::steady_clock::now() < end) {
+        if (enet_host_service(host, &ev, 10) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(ev.packet);
+        CapRetransmitTimeouts(host);
     }
 }
 

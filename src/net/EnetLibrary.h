@@ -13,6 +13,12 @@ namespace quarrow {
 constexpr enet_uint32 kMinRetransmitCapMs = 500;
 void CapRetransmitTimeouts(ENetHost* host);
 
+// After enet_peer_disconnect: services the host until every peer has acknowledged (or is
+// gone), at most lingerMs, dropping what arrives meanwhile. A lone disconnect datagram is
+// easily lost, and the peer would then wait for its timeout rather than hear the reason.
+void LingerForDisconnects(ENetHost* host, enet_uint32 lingerMs);
+constexpr enet_uint32 kCloseLingerMs = 500;  // a game leaving the relay
+
 class EnetUse {
 public:
     EnetUse();

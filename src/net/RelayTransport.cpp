@@ -110,6 +110,7 @@ void RelayTransport::Close(DisconnectCode code) {
     if (!host_) return;
     if (peer_) enet_peer_disconnect(peer_, enet_uint32(code));
     enet_host_flush(host_);
+    if (peer_) LingerForDisconnects(host_, kCloseLingerMs);
     enet_host_destroy(host_);
     host_ = nullptr;
     peer_ = nullptr;

@@ -142,6 +142,7 @@ void Relay::Close() {
     for (auto& [id, peer] : m.peers)
         enet_peer_disconnect(peer.enet, enet_uint32(RelayRefusal::Closing));
     enet_host_flush(m.host);
+    if (!m.peers.empty()) LingerForDisconnects(m.host, m.limits.closeLingerMs);
     enet_host_destroy(m.host);
     m.host = nullptr;
     m.stats.sessionsClosed += m.sessions.size();

@@ -19,6 +19,9 @@ struct RelayLimits {
     std::uint32_t handshakeTimeoutMs = 5000;          // to echo the challenge
     int maxMalformedBeforeDisconnect = 16;            // counted per connection
     std::uint32_t peerTimeoutMs = 10000;              // a silent peer is dropped after this
+    // Shutting down: how long to wait for the peers to hear it (quarrow-relay waits; a relay in
+    // a game's own process need not).
+    std::uint32_t closeLingerMs = 0;
     // Serve handles traffic in batches at most this often: far fewer wake-ups under load, for
     // at most this much added delay per hop.
     std::uint32_t batchMicroseconds = 1000;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "support/GameRig.h"
@@ -63,13 +64,14 @@ protected:
         rig_.SetData("enemies.toml", "spawnDelay", "0.3");
     }
 
-    // The relay, the host straight to it, three players through their proxies.
-    void StartFour() {
+    // The relay, the host straight to it, the players through their proxies.
+    void StartFour(int players = 4) {
         ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
-        host_ = &rig_.Quarrow("host", {"--host", "Soak", "--start-when", "4", "--difficulty", "0",
+        const std::string count = std::to_string(players);
+        host_ = &rig_.Quarrow("host", {"--host", "Soak", "--start-when", count, "--difficulty", "0",
                                        "--map", "0", "--seed", "11"});
-        ASSERT_TRUE(host_->WaitForErr("waiting for 4 players", 120s)) << host_->err();
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(host_->WaitForErr("waiting for " + count + " players", 120s)) << host_->err();
+        for (int i = 0; i < players - 1; ++i) {
             proxies_.push_back(std::make_unique<UdpProxy>(rig_.relayAddress(), 100 + i));
             proxies_.back()->SetBoth(kBadLink);
             clients_.push_back(&rig_.Quarrow("player" + std::to_string(i + 1), {"--join", "Soak"},
@@ -179,6 +181,87 @@ TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
         // Flat: the late peak within a quarter (and 64 MB) of the early one.
         EXPECT_LE(memory[i].Late(), memory[i].Early() * 5 / 4 + 64 * 1024);
     }
+}
+
+// The last roster a program logged holds this many players, and not the named one.
+bool RosterIs(const Program& p, std::size_t players, const std::string& without) {
+    const auto rosters = LinesAfter(p.err(), "Players in the game: ");
+    if (rosters.empty()) return false;
+    const std::string& r = rosters.back();
+    return std::size_t(std::count(r.begin(), r.end(), ',')) + 1 == players &&
+           r.find(without) == std::string::npos;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!done() && Clock::now() < end) std::this_thread::sleep_for(100ms);
+    return done();
+}
+
+TEST_F(OnlineSoak, KilledPlayersAndSilentLinksLeaveTheGameAndTheHostLeavingSendsEveryoneBack) {
+    ASSERT_NO_FATAL_FAILURE(StartFour());
+    Program& killed = *clients_[2];
+    Program& silent = *clients_[1];
+    Program& stays = *clients_[0];
+
+    // Mid-round, one player's process dies: its player leaves every roster, the game goes on.
+    const std::string killedName = "Bot " + std::to_string(killed.pid());
+    killed.Signal(SIGKILL);
+    for (Program* p : {host_, &silent, &stays}) {
+        EXPECT_TRUE(WaitFor([&] { return RosterIs(*p, 3, killedName); }, 40s)) << p->name() << "\n"
+                                                                               << p->err();
+        EXPECT_TRUE(p->running()) << p->name() << "\n" << p->err();
+    }
+
+    // Another player's link falls silent for 20 s: it is told why and goes back to the menu;
+    // the others see it leave. The link then comes back to nobody.
+    const std::string silentName = "Bot " + std::to_string(silent.pid());
+    proxies_[1]->SetBoth({.loss = 1.0});
+    EXPECT_TRUE(silent.WaitForErr("Back to the menu: Lost the connection to the relay", 20s))
+        << silent.err();
+    for (Program* p : {host_, &stays})
+        EXPECT_TRUE(WaitFor([&] { return RosterIs(*p, 2, silentName); }, 20s)) << p->name() << "\n"
+                                                                               << p->err();
+    proxies_[1]->SetBoth(kBadLink);
+    ASSERT_TRUE(silent.Wait(30s));
+    EXPECT_EQ(silent.status(), 8) << silent.err();
+    EXPECT_TRUE(stays.running()) << stays.err();
+
+    // The host quits: the last player is told and leaves within five seconds.
+    const auto quit = Clock::now();
+    host_->Signal(SIGTERM);
+    EXPECT_TRUE(stays.WaitForErr("Back to the menu: The host left the game", 5s)) << stays.err();
+    EXPECT_LT(Clock::now() - quit, 5s);
+    ASSERT_TRUE(stays.Wait(30s));
+    EXPECT_EQ(stays.status(), 8) << stays.err();
+    ASSERT_TRUE(host_->Wait(30s));
+    EXPECT_EQ(host_->status(), 0) << host_->err();
+}
+
+TEST_F(OnlineSoak, ARelayRestartIsToldToTheHostAndThePlayers) {
+    ASSERT_NO_FATAL_FAILURE(StartFour(3));
+    rig_.relay().Signal(SIGTERM);
+    ASSERT_TRUE(rig_.relay().Wait(30s));
+    for (Program* c : clients_) {
+        EXPECT_TRUE(c->WaitForErr("Back to the menu: The relay is shutting down", 10s))
+            << c->name() << "\n"
+            << c->err();
+        ASSERT_TRUE(c->Wait(30s));
+        EXPECT_EQ(c->status(), 8) << c->err();
+    }
+    EXPECT_TRUE(host_->WaitForErr(
+        "Lost the relay at " + rig_.relayAddress() + ": The relay is shutting down", 10s))
+        << host_->err();
+
+    // Back on its port, the relay lists sessions again; the host keeps on with its game.
+    ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
+    Program& list = rig_.Quarrow("list", {"--list-sessions"});
+    ASSERT_TRUE(list.Wait(60s));
+    EXPECT_EQ(list.status(), 0) << list.err();
+    EXPECT_TRUE(host_->running()) << host_->err();
+    host_->Signal(SIGTERM);
+    ASSERT_TRUE(host_->Wait(30s));
+    EXPECT_EQ(host_->status(), 0) << host_->err();
 }
 
 }  // namespace

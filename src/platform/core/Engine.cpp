@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/settings/MemorySettingsStore.h"
 
@@ -59,18 +60,43 @@ Engine::~Engine() {
 
 void Engine::Step(int ticks) {
     for (int i = 0; i < ticks; ++i) {
+        QUARROW_TRACE("tick");
         inTick_ = true;
-        RunHooks(Phase::Input);
-        RunHooks(Phase::NetReceive);
-        StartNewComponents();
-        physics_->Step(time_.deltaTime);
-        UpdateComponents();
-        TickRoutines();
-        RunHooks(Phase::LateUpdate);
-        FlushDestroyed();
+        {
+            QUARROW_TRACE("input and receive");
+            RunHooks(Phase::Input);
+            RunHooks(Phase::NetReceive);
+        }
+        {
+            QUARROW_TRACE("start components");
+            StartNewComponents();
+        }
+        {
+            QUARROW_TRACE("physics");
+            physics_->Step(time_.deltaTime);
+        }
+        {
+            QUARROW_TRACE("update");
+            UpdateComponents();
+        }
+        {
+            QUARROW_TRACE("routines and late update");
+            TickRoutines();
+            RunHooks(Phase::LateUpdate);
+        }
+        {
+            QUARROW_TRACE("destroy");
+            FlushDestroyed();
+        }
         inTick_ = false;
-        if (pendingScene_ >= 0) PerformSceneLoad();
-        RunHooks(Phase::NetSend);
+        if (pendingScene_ >= 0) {
+            QUARROW_TRACE("scene load");
+            PerformSceneLoad();
+        }
+        {
+            QUARROW_TRACE("send");
+            RunHooks(Phase::NetSend);
+        }
         time_.time += time_.deltaTime;
         ++time_.frameCount;
     }

@@ -3,7 +3,8 @@
 // lights switched on and off; and the real game's start-up time to its first frame.
 //
 // Needs a display: scripts/with-display build/bench/bench/bench_render
-// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, boxes drawn,
+// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, cpu_ms (every
+// thread's CPU time per frame, the renderer's threads included), boxes drawn,
 // moving boxes in the shadow map, lights, tick_ms (the game's own tick) and present_ms (the
 // frame's GL work finishing and reaching the screen). Environment:
 //   BENCH_PHASES=1    time each phase of the renderer (gather, shadows, scene) with glFinish
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <regex>
 #include <string>
@@ -126,6 +128,12 @@ void Character(Engine& e, glm::vec3 at, float yaw) {
     a.Play("Walk");
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct World {
     Engine engine;
     World(bool shadows, bool lights) {
@@ -183,6 +191,7 @@ void BM_Frame(benchmark::State& state) {
     for (int warm = 0; warm < 3; ++warm) gpu.renderer->Render(world.engine, fb, 1.0f / 60);
     glFinish();
     double stepSeconds = 0, swapSeconds = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.engine.Step();  // the characters walk
@@ -197,6 +206,9 @@ void BM_Frame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
     }
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
+    // Every thread's CPU time, the software renderer's included: steadier than the frame rate
+    // on a machine that others share.
+    state.counters["cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuStart) / n;
     state.counters["tick_ms"] = 1000.0 * stepSeconds / n;
     state.counters["present_ms"] = 1000.0 * swapSeconds / n;
     const RenderStats& s = gpu.renderer->stats();

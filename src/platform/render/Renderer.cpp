@@ -19,6 +19,7 @@
 #include "platform/model/OffscreenRenders.h"
 #include "platform/model/RenderSettings.h"
 #include "platform/model/SceneLighting.h"
+#include "platform/render/LightPools.h"
 #include "platform/ui/TextureRegistry.h"
 
 namespace quarrow {
@@ -148,12 +149,9 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     const GLint rect = poolProgram_.Uniform("uRect"), spot = poolProgram_.Uniform("uSpot"),
                 point = poolProgram_.Uniform("uPoint");
     auto draw = [&](const LocalLight& l, int spotIndex, int pointIndex) {
-        const float h = l.position.y;  // above the floor at y = 0
-        if (h <= 0.0f || h >= l.range) return;
-        const float reach = std::sqrt(l.range * l.range - h * h);
-        glm::vec2 lo{l.position.x - reach, l.position.z - reach},
-            hi{l.position.x + reach, l.position.z + reach};
-        glUniform4f(rect, lo.x, lo.y, hi.x, hi.y);
+        const std::optional<glm::vec4> r = PoolRect(l, spotIndex >= 0);
+        if (!r) return;
+        glUniform4f(rect, r->x, r->y, r->z, r->w);
         glUniform1i(spot, spotIndex);
         glUniform1i(point, pointIndex);
         static const GpuInstance kOne = PackInstance(glm::mat4(1.0f), glm::vec4(1.0f), 0.0f, 0);

@@ -1,6 +1,7 @@
 #include "platform/sdl/GameWindow.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
     const SettingsStore& s = engine.settings();
@@ -70,6 +77,7 @@ struct Session {
     bool screenshotTaken = false;  // the --screenshot picture
     int screenshotsTaken = 0;
     FrameStats frameStats{options.frameStatsWarmup};
+    double cpuAtWarmup = -1;  // the process's CPU seconds when the counted frames began
 
     bool Frame(float alpha);
     void TakeScreenshot();
@@ -166,6 +174,7 @@ bool Session::Frame(float alpha) {
     // From the last frame's start to this one's: the ticks run between them included.
     if (options.frameStats && frames > 0)
         frameStats.Add(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+    if (options.frameStats && frames == options.frameStatsWarmup + 1) cpuAtWarmup = CpuSeconds();
     lastFrame = now;
 
     ui::Screen& screen = ui::Screen::Of(engine);
@@ -275,7 +284,13 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
     if (options.frameStats) {
-        const std::string line = FrameStats::Line(s.frameStats.Summarise());
+        const FrameStats::Summary summary = s.frameStats.Summarise();
+        std::string line = FrameStats::Line(summary);
+        // Every thread's CPU time (the software renderer's too): steadier than the frame rate
+        // on a machine that others share.
+        if (s.cpuAtWarmup >= 0 && summary.frames > 0)
+            line += fmt::format(", CPU {:.1f} ms a frame",
+                                1000.0 * (CpuSeconds() - s.cpuAtWarmup) / double(summary.frames));
         Log::Info(line);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -272,13 +272,22 @@ void Engine::FlushDestroyed() {
         std::erase_if(dormant_, gone);
         std::erase_if(updating_, gone);
         std::erase_if(routining_, gone);
+        // Children go with their parent: only the top of a doomed subtree is unlinked from a
+        // parent that stays, and each such parent's list is pruned once, so clearing a level of
+        // thousands of children under one parent is linear.
+        std::vector<Transform*> keptParents;
         for (GameObject* o : doomed) {
             byId_.erase(o->id());
-            // Children go with their parent: only the top of a doomed subtree is unlinked from a
-            // parent that stays, so clearing a level of thousands of children is linear.
             GameObject* parent = o->parent();
-            if (parent && !parent->destroyed_) o->SetParent(nullptr, false);
+            if (parent && !parent->destroyed_) {
+                keptParents.push_back(&parent->transform_);
+                o->transform_.parent_ = nullptr;
+            }
         }
+        std::sort(keptParents.begin(), keptParents.end());
+        keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
+        for (Transform* p : keptParents)
+            std::erase_if(p->children_, [](const Transform* t) { return t->owner_->destroyed_; });
         for (GameObject* o : doomed) {
             // A child parented to it after Destroy stays: it becomes a root.
             for (GameObject* child : o->children())

@@ -3,6 +3,9 @@
 // its objects from the game's real templates; then clearing it, and one game tick with it built.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "match/LevelMaker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -10,6 +13,9 @@
 
 namespace {
 using namespace quarrow;
+
+constexpr int kChangeTicks = 30;     // a change is over well within these
+constexpr double kTickGoalMs = 8.0;  // no tick of a change longer than this
 
 struct Level {
     Engine engine;
@@ -103,5 +109,50 @@ void BM_TickWithLevel(benchmark::State& state) {
     for (auto _ : state) l.engine.Step();
 }
 BENCHMARK(BM_TickWithLevel)->Unit(benchmark::kMicrosecond);
+
+// A whole change of the random level as the host makes it (the old objects destroyed and the
+// new ones built over ticks) and the ticks after it until the new objects have all started:
+// the longest of those ticks (the benchmark's time) against the 8 ms a tick may take; counters
+// worst_tick_ms (of every change run), longest_over_goal (1 or less meets the goal), ticks.
+void BM_LevelChangeLongestTick(benchmark::State& state) {
+    Level l;
+    std::uint64_t seed = 1;
+    Random::Seed(seed);
+    l.maker->makeVirtualLevel();
+    l.maker->GenerateLevel();
+    l.engine.Step(3);
+    double longest = 0, worstOfAll = 0;
+    int ticks = 0, ticksOfChange = 0;
+    for (auto _ : state) {
+        Random::Seed(++seed);
+        const Engine::HookId hook = l.engine.AddHook(Phase::LateUpdate, [&] {
+            l.maker->ChangeLevelGradually();
+            l.maker->makeVirtualLevel();
+            benchmark::DoNotOptimize(
+                LevelMaker::MakeSyncableLevel(l.maker->map, l.maker->rows, l.maker->cols));
+        });
+        longest = 0;
+        int changeTicks = 0;
+        for (int t = 0; t < kChangeTicks; ++t) {
+            if (t > 0 && l.maker->changingLevel()) changeTicks = t + 1;  // and the starts after
+            const auto t0 = std::chrono::steady_clock::now();
+            l.engine.Step();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            longest = std::max(longest, ms);
+            if (t == 0) l.engine.RemoveHook(hook);
+            ++ticks;
+        }
+        worstOfAll = std::max(worstOfAll, longest);
+        ticksOfChange = std::max(ticksOfChange, changeTicks + 1);
+        state.SetIterationTime(longest / 1000.0);
+    }
+    state.counters["worst_tick_ms"] = worstOfAll;
+    state.counters["goal_ms"] = kTickGoalMs;
+    state.counters["longest_over_goal"] = worstOfAll / kTickGoalMs;  // at most 1 meets it
+    state.counters["ticks"] = ticksOfChange;
+}
+BENCHMARK(BM_LevelChangeLongestTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // lights switched on and off; and the real game's start-up time to its first frame.
 //
 // Needs a display: scripts/with-display build/bench/bench/bench_render
-// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, boxes drawn,
+// (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, cpu_ms (every
+// thread's CPU time per frame, the renderer's threads included), boxes drawn,
 // moving boxes in the shadow map, lights, tick_ms (the game's own tick) and present_ms (the
 // frame's GL work finishing and reaching the screen). Environment:
 //   BENCH_PHASES=1    time each phase of the renderer (gather, shadows, scene) with glFinish
@@ -17,12 +18,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
 
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Random.h"
 #include "platform/model/BlockyModel.h"
 #include "platform/model/Camera.h"
@@ -36,6 +40,7 @@ namespace {
 using namespace quarrow;
 
 constexpr glm::ivec2 kSize{1280, 720};
+constexpr double kGoalFps = 60;  // 99% of frames inside 16.7 ms: the 1% low at 60 or more
 constexpr int kLevel = 100;
 
 // One window and renderer for every benchmark of the run.
@@ -126,6 +131,12 @@ void Character(Engine& e, glm::vec3 at, float yaw) {
     a.Play("Walk");
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct World {
     Engine engine;
     World(bool shadows, bool lights) {
@@ -183,6 +194,8 @@ void BM_Frame(benchmark::State& state) {
     for (int warm = 0; warm < 3; ++warm) gpu.renderer->Render(world.engine, fb, 1.0f / 60);
     glFinish();
     double stepSeconds = 0, swapSeconds = 0;
+    FrameStats frames;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         world.engine.Step();  // the characters walk
@@ -195,8 +208,15 @@ void BM_Frame(benchmark::State& state) {
         stepSeconds += std::chrono::duration<double>(t1 - t0).count();
         swapSeconds += std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
+        frames.Add(std::chrono::duration<double, std::milli>(t3 - t0).count());
     }
+    const FrameStats::Summary summary = frames.Summarise();
+    state.counters["low_1pct_fps"] = summary.onePercentLowFps;
+    state.counters["low_over_goal"] = summary.onePercentLowFps / kGoalFps;  // 1 or more meets it
     const double n = double(std::max<std::int64_t>(state.iterations(), 1));
+    // Every thread's CPU time, the software renderer's included: steadier than the frame rate
+    // on a machine that others share.
+    state.counters["cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - cpuStart) / n;
     state.counters["tick_ms"] = 1000.0 * stepSeconds / n;
     state.counters["present_ms"] = 1000.0 * swapSeconds / n;
     const RenderStats& s = gpu.renderer->stats();
@@ -252,5 +272,42 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = total / std::max(runs, 1);
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The real game by night at 1280x720, shadows and night lights on, with 100 zombies around the
+// player (--crowd) for 600 counted frames: parses its --frame-stats line. Counters: fps, the
+// 1% low and its ratio to 60 (1 or more meets the goal), CPU ms a frame of every thread.
+void BM_GameByNight(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* binary = std::getenv("QUARROW_BINARY");
+        const std::string profile = "/tmp/quarrow-bench-night";
+        std::filesystem::create_directories(profile);
+        const std::string cmd = std::string(binary ? binary : QUARROW_GAME_BINARY) + " --profile " +
+                                profile +
+                                " --mute --window-size 1280x720 --map 4 --night --seed 1"
+                                " --crowd 100 --frame-stats --after-frames 720 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) {
+            state.SkipWithError("cannot start the game");
+            return;
+        }
+        std::string out;
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        const int status = pclose(p);
+        std::smatch m;
+        if (status != 0 ||
+            !std::regex_search(out, m,
+                               std::regex("average ([0-9.]+) fps, 1% low ([0-9.]+) fps.*CPU "
+                                          "([0-9.]+) ms a frame"))) {
+            state.SkipWithError(("no frame stats from the game: " + out.substr(0, 300)).c_str());
+            return;
+        }
+        state.counters["fps"] = std::stod(m[1]);
+        state.counters["low_1pct_fps"] = std::stod(m[2]);
+        state.counters["low_over_goal"] = std::stod(m[2]) / kGoalFps;
+        state.counters["cpu_ms"] = std::stod(m[3]);
+    }
+}
+BENCHMARK(BM_GameByNight)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

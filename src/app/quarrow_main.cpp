@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "app/Crowd.h"
 #include "app/OnlinePlay.h"
 
 #include "bot/BotConfig.h"
@@ -26,6 +27,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/QuitRequest.h"
 #include "platform/core/Random.h"
+#include "platform/core/Trace.h"
 #include "platform/data/DataFile.h"
 #include "platform/input/InputState.h"
 #include "platform/sdl/GameWindow.h"
@@ -59,6 +61,9 @@ struct Options {
     bool touch = false;
     bool bot = false;
     std::string record, replay;
+    bool frameStats = false;
+    std::string trace;
+    int crowd = 0;
     QuickPlayOptions quick;
     OnlineOptions online;
 };
@@ -108,6 +113,11 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     auto* replay = app.add_option("--replay", opt.replay,
                                   "Play back this replay file (in the window or headless)");
     replay->excludes("--bot");
+    app.add_flag("--frame-stats", opt.frameStats,
+                 "Print the average frame rate and the 1% low at the end (window)");
+    app.add_option("--trace", opt.trace, "Write a Chrome trace (JSON) of frames and ticks to FILE");
+    app.add_option("--crowd", opt.crowd, "Quick play: N zombies around the player at the start")
+        ->check(CLI::Range(0, 1000));
     AddOnlineOptions(app, opt.online);
     try {
         app.parse(argc, argv);
@@ -121,7 +131,7 @@ int ParseOptions(int argc, char** argv, Options& opt) {
     // For development and tests a game starts at once, without the menu, when any flag asks for
     // one: the game's own settings, a driven or recorded game, or no window to show a menu in.
     for (const char* flag : {"--map", "--difficulty", "--night", "--bot", "--record", "--replay",
-                             "--headless", "--debug-flowfield"})
+                             "--headless", "--debug-flowfield", "--crowd"})
         if (app.count(flag) > 0) opt.quickplay = true;
     return kOk;
 }
@@ -285,6 +295,7 @@ int RunInWindow(Engine& engine, const Options& opt, std::chrono::steady_clock::t
     w.afterFrames = opt.afterFrames;
     w.afterTicks = opt.afterTicks;
     w.audio = !opt.mute;
+    w.frameStats = opt.frameStats;
     if (!opt.windowSize.empty()) {
         w.size = ParseWindowSize(opt.windowSize);
         if (!w.size) {
@@ -383,6 +394,10 @@ int main(int argc, char** argv) {
         }
         opt.quick = {replay->map, replay->difficulty, replay->time};
     }
+    if (std::string why; !opt.trace.empty() && !trace::Start(opt.trace, &why)) {
+        std::fprintf(stderr, "quarrow: %s\n", why.c_str());
+        return kBadArguments;
+    }
     const std::uint64_t seed = ChooseSeed(opt, replay);
     Random::Seed(seed);
     Log::Infof("Seed {}", seed);
@@ -419,6 +434,7 @@ int main(int argc, char** argv) {
         return kBadData;
     }
     if (quickplay && !StartPlay(engine, opt, std::move(replay), seed, play)) return kBadData;
+    if (quickplay) AddCrowd(engine, opt.crowd);
 
     int code =
         opt.headless ? RunHeadless(engine, opt, play) : RunInWindow(engine, opt, started, play);

@@ -5,6 +5,7 @@
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace quarrow {
 
@@ -28,6 +29,7 @@ void EnemyPathfinding::Awake() {
 }
 
 void EnemyPathfinding::Update() {
+    QUARROW_TRACE("flow field");
     if (!inGameManagerScript) return;
     const std::vector<ObjectRef>& alive = inGameManagerScript->alivePlayers;
     cells_.clear();

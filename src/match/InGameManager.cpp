@@ -158,12 +158,12 @@ void InGameManager::RemoveObjects() {
 void InGameManager::CreateNewLevel() {
     AddStat(engine().settings(), "randomMapsPlayed", 1);
     if (!levelMaker) return;
-    levelMaker->ClearLevel();
+    // Thousands of objects go and come: over several ticks, behind the banner.
+    levelMaker->ChangeLevelGradually();
     levelMaker->makeVirtualLevel();
     if (globalDataScript)
         globalDataScript->SyncLevel(
             LevelMaker::MakeSyncableLevel(levelMaker->map, levelMaker->rows, levelMaker->cols));
-    levelMaker->GenerateLevel();
 }
 
 void InGameManager::LoadNewLevel() {

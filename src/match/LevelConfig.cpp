@@ -26,6 +26,7 @@ void ReadGenerator(const DataTable& g, LevelConfig& out) {
     gen.pathNumber = g.Float("path_number");
     gen.branchLength = g.Int("branch_length");
     gen.storesToCreate = g.Int("stores_to_create");
+    out.changeObjectsPerTick = PositiveInt(g, "change_objects_per_tick", 1, 1000000);
     gen.numberOfStores = int(out.stores.size());
     const std::string problem = gen.CheckConfiguration();
     if (problem.empty()) return;

@@ -62,7 +62,8 @@ struct MapEntry {
 };
 
 struct LevelConfig {
-    LevelGenerator generator;  // the level maker's scene values (no level generated)
+    LevelGenerator generator;         // the level maker's scene values (no level generated)
+    int changeObjectsPerTick = 1000;  // a level change's objects destroyed or built per tick
     ModelData wall;
     float wallVariation = 0.0f;
     ModelData spawner;

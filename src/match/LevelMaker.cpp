@@ -1,6 +1,9 @@
 #include "match/LevelMaker.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace quarrow {
 
@@ -28,6 +31,13 @@ glm::vec3 LevelMaker::CellPosition(int r, int c) {
 }
 
 void LevelMaker::GenerateLevel() {
+    QUARROW_TRACE("level build");
+    cell_ = 0;
+    BuildCells(map.rows() * map.cols());
+    LogBuilt();
+}
+
+bool LevelMaker::BuildCells(int budget) {
     GameObject* dump = objectDump.get();
     // Parenting keeps each object's world position; the dump's transform is the same for every
     // object, so its inverse is taken once rather than per object.
@@ -35,26 +45,31 @@ void LevelMaker::GenerateLevel() {
         dump ? glm::inverse(dump->transform().localToWorld()) : glm::mat4(1.0f);
     const glm::quat turnIntoDump =
         dump ? glm::inverse(dump->transform().rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    for (int r = 0; r < map.rows(); ++r)
-        for (int c = 0; c < map.cols(); ++c) {
-            const int code = Code(map(r, c));
-            if (code == Code(LevelComponents::Path)) continue;
-            if (code < 0 || std::size_t(code) >= levelObjects.size() ||
-                levelObjects[std::size_t(code)].empty()) {
-                Log::Warningf("Out of range at i: {}, j: {} object {}", r, c, CodeName(code));
-                continue;
-            }
-            GameObject* o =
-                engine().Instantiate(levelObjects[std::size_t(code)], CellPosition(r, c));
-            if (!o) continue;
-            currentLevelObjects.emplace_back(o);
-            if (!dump) continue;
-            Transform& t = o->transform();  // a root until now: local is world
-            const glm::vec3 world = t.localPosition;
-            o->SetParent(dump, false);
-            t.localPosition = glm::vec3(intoDump * glm::vec4(world, 1.0f));
-            t.localRotation = turnIntoDump * t.localRotation;
+    const int cells = map.rows() * map.cols();
+    for (; cell_ < cells && budget > 0; ++cell_) {
+        const int r = cell_ / map.cols(), c = cell_ % map.cols();
+        const int code = Code(map(r, c));
+        if (code == Code(LevelComponents::Path)) continue;
+        if (code < 0 || std::size_t(code) >= levelObjects.size() ||
+            levelObjects[std::size_t(code)].empty()) {
+            Log::Warningf("Out of range at i: {}, j: {} object {}", r, c, CodeName(code));
+            continue;
         }
+        GameObject* o = engine().Instantiate(levelObjects[std::size_t(code)], CellPosition(r, c));
+        if (!o) continue;
+        --budget;
+        currentLevelObjects.emplace_back(o);
+        if (!dump) continue;
+        Transform& t = o->transform();  // a root until now: local is world
+        const glm::vec3 world = t.localPosition;
+        o->SetParent(dump, false);
+        t.localPosition = glm::vec3(intoDump * glm::vec4(world, 1.0f));
+        t.localRotation = turnIntoDump * t.localRotation;
+    }
+    return cell_ >= cells;
+}
+
+void LevelMaker::LogBuilt() {
     // Every peer builds the same shared level: the fingerprint lets logs show that they did.
     std::uint64_t fingerprint = 0xcbf29ce484222325ull;
     for (int r = 0; r < map.rows(); ++r)
@@ -64,12 +79,43 @@ void LevelMaker::GenerateLevel() {
     Log::Infof("Level built: {}x{}, fingerprint {:016x}", map.rows(), map.cols(), fingerprint);
 }
 
+void LevelMaker::ChangeLevelGradually() {
+    if (emptyWaveSpawners) emptyWaveSpawners();
+    if (LevelObstacles* pf = Pathfinding()) pf->ClearObstacles();
+    // A change begun while another runs: the objects that one built go too.
+    leaving_.insert(leaving_.end(), currentLevelObjects.begin(), currentLevelObjects.end());
+    currentLevelObjects.clear();
+    cell_ = 0;
+    changing_ = true;
+}
+
+void LevelMaker::ContinueChange() {
+    QUARROW_TRACE("level change");
+    int budget = std::max(changeObjectsPerTick, 1);
+    while (!leaving_.empty() && budget > 0) {
+        if (GameObject* o = leaving_.back().get()) {
+            engine().Destroy(*o);
+            --budget;
+        }
+        leaving_.pop_back();
+    }
+    // The new level waits for the last of the old: no tick holds both at once.
+    if (!leaving_.empty() || budget < std::max(changeObjectsPerTick, 1)) return;
+    if (!BuildCells(budget)) return;
+    changing_ = false;
+    LogBuilt();
+}
+
 void LevelMaker::ClearLevel() {
     if (emptyWaveSpawners) emptyWaveSpawners();
     if (LevelObstacles* pf = Pathfinding()) pf->ClearObstacles();
     for (const ObjectRef& ref : currentLevelObjects)
         if (GameObject* o = ref.get()) engine().Destroy(*o);
     currentLevelObjects.clear();
+    for (const ObjectRef& ref : leaving_)
+        if (GameObject* o = ref.get()) engine().Destroy(*o);
+    leaving_.clear();
+    changing_ = false;  // a gradual change in progress stops with nothing built
 }
 
 void LevelMaker::ShareLevel() {
@@ -94,6 +140,7 @@ bool LevelMaker::LoadLevel() {
 }
 
 void LevelMaker::Update() {
+    if (changing_) ContinueChange();
     if (!waitingToLoad) return;
     if (!globalDataScript || !globalDataScript->LevelIsReady()) return;
     if (!LoadLevel()) {

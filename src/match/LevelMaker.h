@@ -22,6 +22,9 @@ public:
     std::vector<ObjectRef> premadeLevels;   // per map index; 0 is the random map's object
     ObjectRef objectDump;                   // parent of every object built from the grid
     std::vector<std::string> levelObjects;  // template name per cell code ("" for Path)
+    // Level objects a change destroys, then builds, in one tick (data/level.toml): a whole level
+    // is thousands, too many for one tick.
+    int changeObjectsPerTick = 1000;
 
     // Found on start (the pathfinding grid): the origin of the world placement, whose obstacles
     // go with the level.
@@ -55,6 +58,11 @@ public:
     void GenerateLevel();
     // Removes the built level: spawners, obstacle map, objects.
     void ClearLevel();
+    // A change to the level in map, spread over ticks: the spawners and obstacle map go at once,
+    // the old objects changeObjectsPerTick a tick, then the new ones are built as many a tick
+    // (each tick's batch starts in the next). Logs "Level built" when the last is in.
+    void ChangeLevelGradually();
+    bool changingLevel() const { return changing_; }
     // Host: publishes map through the shared-data entity.
     void ShareLevel();
     // map := the shared level; false (map unchanged) when it cannot be decoded.
@@ -69,6 +77,15 @@ public:
 
 private:
     LevelObstacles* Pathfinding();
+    // Builds the cells from cell_ on until budget objects are made or the map is done; true when
+    // it is done.
+    bool BuildCells(int budget);
+    void LogBuilt();
+    void ContinueChange();
+
+    bool changing_ = false;
+    std::vector<ObjectRef> leaving_;  // the old level's objects a change has still to destroy
+    int cell_ = 0;                    // the next cell a gradual build looks at (row-major)
 };
 
 }  // namespace quarrow

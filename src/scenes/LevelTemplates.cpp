@@ -179,6 +179,7 @@ GameObject& CreateLevelObjects(Engine& engine) {
     LevelMaker& maker = manager.AddComponent<LevelMaker>();
     static_cast<LevelGenerator&>(maker) = c.generator;
     maker.levelObjects = c.LevelObjects();
+    maker.changeObjectsPerTick = c.changeObjectsPerTick;
     // After the level maker: the pathfinding grid copies its size on creation.
     manager.AddComponent<EnemyPathfinding>();
     if (ShowFlowField()) manager.AddComponent<createArrows>();

@@ -2,6 +2,9 @@
 // is played.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "bot/ReplayFile.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -62,6 +65,25 @@ TEST(CommandLine, ARecordingIntoAMissingFolderIsRefusedBeforeTheGame) {
     std::string why;
     EXPECT_TRUE(LoadReplay(good, &why)) << why;
     EXPECT_FALSE(std::filesystem::exists(good + ".part"));
+}
+
+// The trace of a headless game holds its ticks and their phases; an unwritable one is refused.
+TEST(CommandLine, ATraceOfTheTicksIsWrittenAndAnUnwritableOneRefused) {
+    test::TempDir dir;
+    const std::string file = (dir / "trace.json").string();
+    const auto run = Quarrow(dir, {"--ticks", "20", "--crowd", "5", "--trace", file});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* scope : {"\"tick\"", "\"physics\"", "\"update\"", "\"flow field\""})
+        EXPECT_NE(text.find(scope), std::string::npos) << scope;
+    EXPECT_NE(text.find("]}"), std::string::npos) << "the document is not closed";
+
+    const std::string bad = (dir / "no" / "trace.json").string();
+    const auto refused = Quarrow(dir, {"--ticks", "5", "--trace", bad});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("cannot write the trace file " + bad), std::string::npos)
+        << refused.output;
 }
 
 }  // namespace

@@ -84,6 +84,36 @@ TEST(ShadowMaps, TheStillMapIsRedrawnOnlyWhenItMustSlide) {
     EXPECT_LT(std::abs(p.y / p.w), 1.0f);
 }
 
+TEST(ShadowMaps, TheCopyOfTheStillMapCoversOnlyTheMovingBoxesShadows) {
+    ShadowMaps maps;  // placing and the texel rectangle need no GL
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+    maps.Place(GameCamera({0, 0, 0}), {0, 17, -9.8f}, sun, 40.0f, 1);
+    EXPECT_TRUE(maps.CasterTexels({}, 1024).empty());
+
+    auto box = [](glm::vec3 at, glm::vec3 size) {
+        return PackInstance(glm::scale(glm::translate(glm::mat4(1.0f), at), size), glm::vec4(1),
+                            0.0f, 0);
+    };
+    const auto one = maps.CasterTexels({box({0, 1, 0}, {0.5f, 2.0f, 0.5f})}, 1024);
+    const glm::vec4 c = maps.viewProj() * glm::vec4(0, 1, 0, 1);
+    const glm::vec2 t = (glm::vec2(c) * 0.5f + 0.5f) * 1024.0f;
+    EXPECT_LT(one.x0, t.x);
+    EXPECT_GT(one.x1, t.x);
+    EXPECT_LT(one.y0, t.y);
+    EXPECT_GT(one.y1, t.y);
+    EXPECT_LT((one.x1 - one.x0) * (one.y1 - one.y0), 1024 * 1024 / 100) << "a small part";
+
+    // Two boxes apart span both; one far outside the map is clamped to it.
+    const auto two =
+        maps.CasterTexels({box({0, 1, 0}, glm::vec3(0.5f)), box({6, 1, 4}, glm::vec3(0.5f))}, 1024);
+    EXPECT_LT(two.x0, one.x1);
+    EXPECT_GT((two.x1 - two.x0) * (two.y1 - two.y0), (one.x1 - one.x0) * (one.y1 - one.y0));
+    const auto far = maps.CasterTexels({box({500, 1, 500}, glm::vec3(0.5f))}, 1024);
+    EXPECT_GE(far.x0, 0);
+    EXPECT_LE(far.x1, 1024);
+    EXPECT_LE(far.y1, 1024);
+}
+
 TEST(SceneLighting, TheActiveDirectionalLightIsTheSunWhenOnElseTheFirstOn) {
     Engine e;
     auto light = [&](const char* name) -> Light& {

@@ -111,6 +111,58 @@ TEST(LevelMaker, ClearingRemovesObjectsObstaclesAndSpawners) {
     EXPECT_EQ(spawnerResets, 1);
 }
 
+// A change spread over ticks: the old level goes a batch a tick, then the new one comes a batch
+// a tick, never both in one tick, and ends as the same level an immediate build makes.
+TEST(LevelMaker, AGradualChangeDestroysThenBuildsABatchATick) {
+    Peer p;
+    int spawnerResets = 0;
+    p.maker->emptyWaveSpawners = [&] { ++spawnerResets; };
+    p.maker->changeObjectsPerTick = 4;
+    p.maker->map = LevelGrid(3, 3, LevelComponents::Wall);  // 9 old objects
+    p.maker->GenerateLevel();
+    p.pathfinding->AddObstacle({3, 3}, 1);
+    p.engine.Step();
+
+    LevelGrid next(2, 5, LevelComponents::Path);
+    for (int c = 0; c < 5; ++c) next(1, c) = FromCode(3);  // 5 new ones
+    next(0, 4) = LevelComponents::Spawner;                 // and a sixth
+    p.maker->ChangeLevelGradually();
+    p.maker->map = next;
+    EXPECT_TRUE(p.maker->changingLevel());
+    EXPECT_EQ(spawnerResets, 1);
+    EXPECT_EQ(p.pathfinding->obstacleMap(3, 3), 0) << "the obstacles go at once";
+
+    LogCapture log;
+    std::vector<std::pair<std::size_t, std::size_t>> perTick;  // (old left, new built)
+    for (int t = 0; t < 8; ++t) {
+        p.engine.Step();
+        perTick.emplace_back(
+            p.engine.FindAllWithTag("code1").size(),
+            p.engine.FindAllWithTag("code3").size() + p.engine.FindAllWithTag("code2").size());
+    }
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {
+        {5, 0}, {1, 0}, {0, 0}, {0, 4}, {0, 6}, {0, 6}, {0, 6}, {0, 6}};
+    EXPECT_EQ(perTick, expected);
+    EXPECT_FALSE(p.maker->changingLevel());
+    EXPECT_EQ(p.maker->currentLevelObjects.size(), 6u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("Level built: 2x5, fingerprint ", 0), 0u);
+
+    Peer q;
+    q.maker->map = next;
+    q.maker->GenerateLevel();
+    EXPECT_EQ(p.Built(), q.Built());
+
+    // Clearing during a change stops it with nothing left of either level.
+    p.maker->ChangeLevelGradually();
+    p.engine.Step();
+    p.maker->ClearLevel();
+    p.engine.Step(3);
+    EXPECT_FALSE(p.maker->changingLevel());
+    EXPECT_TRUE(p.engine.FindAllWithTag("code3").empty());
+    EXPECT_TRUE(p.maker->currentLevelObjects.empty());
+}
+
 // Host generates and shares; a client waits for the shared-data entity and the ready flag,
 // retries a level it cannot decode, then builds the same level once and reports it.
 TEST(LevelMaker, ClientLoadsTheSharedLevelWhenReady) {

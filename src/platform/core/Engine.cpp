@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/settings/MemorySettingsStore.h"
 
@@ -59,18 +60,43 @@ Engine::~Engine() {
 
 void Engine::Step(int ticks) {
     for (int i = 0; i < ticks; ++i) {
+        QUARROW_TRACE("tick");
         inTick_ = true;
-        RunHooks(Phase::Input);
-        RunHooks(Phase::NetReceive);
-        StartNewComponents();
-        physics_->Step(time_.deltaTime);
-        UpdateComponents();
-        TickRoutines();
-        RunHooks(Phase::LateUpdate);
-        FlushDestroyed();
+        {
+            QUARROW_TRACE("input and receive");
+            RunHooks(Phase::Input);
+            RunHooks(Phase::NetReceive);
+        }
+        {
+            QUARROW_TRACE("start components");
+            StartNewComponents();
+        }
+        {
+            QUARROW_TRACE("physics");
+            physics_->Step(time_.deltaTime);
+        }
+        {
+            QUARROW_TRACE("update");
+            UpdateComponents();
+        }
+        {
+            QUARROW_TRACE("routines and late update");
+            TickRoutines();
+            RunHooks(Phase::LateUpdate);
+        }
+        {
+            QUARROW_TRACE("destroy");
+            FlushDestroyed();
+        }
         inTick_ = false;
-        if (pendingScene_ >= 0) PerformSceneLoad();
-        RunHooks(Phase::NetSend);
+        if (pendingScene_ >= 0) {
+            QUARROW_TRACE("scene load");
+            PerformSceneLoad();
+        }
+        {
+            QUARROW_TRACE("send");
+            RunHooks(Phase::NetSend);
+        }
         time_.time += time_.deltaTime;
         ++time_.frameCount;
     }
@@ -246,13 +272,22 @@ void Engine::FlushDestroyed() {
         std::erase_if(dormant_, gone);
         std::erase_if(updating_, gone);
         std::erase_if(routining_, gone);
+        // Children go with their parent: only the top of a doomed subtree is unlinked from a
+        // parent that stays, and each such parent's list is pruned once, so clearing a level of
+        // thousands of children under one parent is linear.
+        std::vector<Transform*> keptParents;
         for (GameObject* o : doomed) {
             byId_.erase(o->id());
-            // Children go with their parent: only the top of a doomed subtree is unlinked from a
-            // parent that stays, so clearing a level of thousands of children is linear.
             GameObject* parent = o->parent();
-            if (parent && !parent->destroyed_) o->SetParent(nullptr, false);
+            if (parent && !parent->destroyed_) {
+                keptParents.push_back(&parent->transform_);
+                o->transform_.parent_ = nullptr;
+            }
         }
+        std::sort(keptParents.begin(), keptParents.end());
+        keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
+        for (Transform* p : keptParents)
+            std::erase_if(p->children_, [](const Transform* t) { return t->owner_->destroyed_; });
         for (GameObject* o : doomed) {
             // A child parented to it after Destroy stays: it becomes a root.
             for (GameObject* child : o->children())

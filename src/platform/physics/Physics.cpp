@@ -11,9 +11,13 @@
 
 namespace quarrow {
 namespace {
-b2Vec2 ToB2(const glm::vec3& v) { return {v.x, v.z}; }
+b2Vec2 ToB2(const glm::vec3& v) {
+    return {v.x, v.z};
+}
 
-std::uint32_t SerialOf(b2Fixture* f) { return std::uint32_t(f->GetUserData().pointer); }
+std::uint32_t SerialOf(b2Fixture* f) {
+    return std::uint32_t(f->GetUserData().pointer);
+}
 
 bool IsUnder(const GameObject* o, const GameObject* root) {
     for (; o; o = o->parent())
@@ -37,8 +41,7 @@ public:
 private:
     void Record(bool begin, b2Contact* c) {
         if (physics_.removing_) return;  // a destroyed collider reports no exit
-        physics_.events_.push_back(
-            {begin, SerialOf(c->GetFixtureA()), SerialOf(c->GetFixtureB())});
+        physics_.events_.push_back({begin, SerialOf(c->GetFixtureA()), SerialOf(c->GetFixtureB())});
     }
     Physics& physics_;
 };
@@ -64,8 +67,12 @@ void Physics::Add(Collider& c) {
 
 void Physics::Remove(Collider& c) {
     colliders_.erase(c.serial_);
-    std::erase(unbuilt_, &c);
-    std::erase(moving_, &c);
+    // Only a collider without a body waits to be built, and only a moving one with a body is
+    // read back: clearing a level removes thousands, so the lists are not searched in vain.
+    if (!c.body_)
+        std::erase(unbuilt_, &c);
+    else if (!c.static_)
+        std::erase(moving_, &c);
     if (c.body_) {
         removing_ = true;
         world_->DestroyBody(c.body_);
@@ -248,8 +255,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
                             float fraction) override {
             auto it = self->colliders_.find(SerialOf(f));
             if (it == self->colliders_.end() || !Accepts(*filter, *it->second)) return -1.0f;
-            hits->push_back({it->second, &it->second->gameObject(),
-                             {point.x, origin.y, point.y}, {normal.x, 0.0f, normal.y},
+            hits->push_back({it->second,
+                             &it->second->gameObject(),
+                             {point.x, origin.y, point.y},
+                             {normal.x, 0.0f, normal.y},
                              fraction * maxDistance});
             return 1.0f;  // keep going: we sort afterwards
         }

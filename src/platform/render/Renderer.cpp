@@ -12,12 +12,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/model/Camera.h"
 #include "platform/model/Effects.h"
 #include "platform/model/Light.h"
 #include "platform/model/OffscreenRenders.h"
 #include "platform/model/RenderSettings.h"
 #include "platform/model/SceneLighting.h"
+#include "platform/render/LightPools.h"
 #include "platform/ui/TextureRegistry.h"
 
 namespace quarrow {
@@ -126,6 +128,8 @@ void Renderer::DrawShadows(bool redrawStatic) {
         stats_.staticShadowBoxes = 0;
     }
     shadows_.DrawDynamic(scene_.casters, *cube_, shadowProgram_);
+    const ShadowMaps::TexelRect copy = shadows_.lastCopy();
+    stats_.shadowCopyTexels = copy.empty() ? 0 : (copy.x1 - copy.x0) * (copy.y1 - copy.y0);
 }
 
 // Light pools: each spot and point light brightens the floor under it, one small quad each.
@@ -145,12 +149,9 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     const GLint rect = poolProgram_.Uniform("uRect"), spot = poolProgram_.Uniform("uSpot"),
                 point = poolProgram_.Uniform("uPoint");
     auto draw = [&](const LocalLight& l, int spotIndex, int pointIndex) {
-        const float h = l.position.y;  // above the floor at y = 0
-        if (h <= 0.0f || h >= l.range) return;
-        const float reach = std::sqrt(l.range * l.range - h * h);
-        glm::vec2 lo{l.position.x - reach, l.position.z - reach},
-            hi{l.position.x + reach, l.position.z + reach};
-        glUniform4f(rect, lo.x, lo.y, hi.x, hi.y);
+        const std::optional<glm::vec4> r = PoolRect(l, spotIndex >= 0);
+        if (!r) return;
+        glUniform4f(rect, r->x, r->y, r->z, r->w);
         glUniform1i(spot, spotIndex);
         glUniform1i(point, pointIndex);
         static const GpuInstance kOne = PackInstance(glm::mat4(1.0f), glm::vec4(1.0f), 0.0f, 0);
@@ -246,6 +247,7 @@ void Renderer::AddParticles(Engine& engine, float dt, GatheredScene& scene) {
 }
 
 void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
+    QUARROW_TRACE("render");
     RenderSettings& settings = RenderSettings::Of(engine);
     PoseHistory& poses = gather_.poses();
     poses.BeginFrame(engine.time().frameCount, alpha);
@@ -298,18 +300,27 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
         shadowFrustum = shadows_.frustum();
     }
     const std::uint64_t generation = gather_.staticGeneration();
-    gather_.Gather(engine, frustum, shadows ? &shadowFrustum : nullptr, focus, *textures_, settings,
-                   scene_);
+    {
+        QUARROW_TRACE("gather");
+        gather_.Gather(engine, frustum, shadows ? &shadowFrustum : nullptr, focus, *textures_,
+                       settings, scene_);
+    }
     // Still models that appeared or went during the gather: their shadows change too.
     if (shadows && gather_.staticGeneration() != generation)
         redrawStatic =
             shadows_.Place(view.viewProj, view.eye, glm::normalize(sun->transform().forward()),
                            kShadowDistance, gather_.staticGeneration()) ||
             redrawStatic;
-    AddParticles(engine, dt, scene_);
+    {
+        QUARROW_TRACE("particles");
+        AddParticles(engine, dt, scene_);
+    }
     lap(stats_.gatherMs);
 
-    if (shadows) DrawShadows(redrawStatic);
+    if (shadows) {
+        QUARROW_TRACE("shadow maps");
+        DrawShadows(redrawStatic);
+    }
     lap(stats_.shadowMs);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -317,7 +328,10 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     const glm::vec4 bg = scene_.background;
     glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawScene(scene_, view, shadows);
+    {
+        QUARROW_TRACE("scene");
+        DrawScene(scene_, view, shadows);
+    }
     lap(stats_.sceneMs);
 
     stats_.models = scene_.models;

@@ -39,6 +39,7 @@ struct RenderStats {
     int seeThroughBoxes = 0;
     int shadowBoxes = 0;        // moving boxes drawn into the shadow map this frame
     int staticShadowBoxes = 0;  // still boxes, when their map was redrawn this frame (else 0)
+    int shadowCopyTexels = 0;   // of the still map, copied under the moving boxes' shadows
     int decals = 0;
     int spots = 0, points = 0;
     int particles = 0;

@@ -83,6 +83,7 @@ void ShadowMaps::Resize(int size) {
     Create(static_);
     Create(dynamic_);
     generation_ = ~std::uint64_t(0);  // redraw
+    dynamicStale_ = true;
 }
 
 bool ShadowMaps::Place(const glm::mat4& cameraViewProj, glm::vec3 eye, glm::vec3 sun,
@@ -123,12 +124,56 @@ bool ShadowMaps::Place(const glm::mat4& cameraViewProj, glm::vec3 eye, glm::vec3
     return redraw;
 }
 
+ShadowMaps::TexelRect ShadowMaps::CasterTexels(const std::vector<GpuInstance>& casters,
+                                               int mapSize) const {
+    TexelRect r;
+    if (casters.empty() || window_.z <= 0.0f) return r;
+    const float texelsPerUnit = float(mapSize) / window_.z;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const GpuInstance& g : casters) {
+        // The box's corners lie within half its diagonal of its centre.
+        const glm::vec3 ax{g.rows[0], g.rows[4], g.rows[8]}, ay{g.rows[1], g.rows[5], g.rows[9]},
+            az{g.rows[2], g.rows[6], g.rows[10]};
+        const float radius =
+            0.5f * std::sqrt(glm::dot(ax, ax) + glm::dot(ay, ay) + glm::dot(az, az));
+        const glm::vec4 c = viewProj_ * glm::vec4(InstancePosition(g), 1.0f);
+        const glm::vec2 t = (glm::vec2(c) * 0.5f + 0.5f) * float(mapSize);
+        lo = glm::min(lo, t - radius * texelsPerUnit);
+        hi = glm::max(hi, t + radius * texelsPerUnit);
+    }
+    // Two texels more: the bilinear lookups read a neighbour.
+    r.x0 = std::clamp(int(std::floor(lo.x)) - 2, 0, mapSize);
+    r.y0 = std::clamp(int(std::floor(lo.y)) - 2, 0, mapSize);
+    r.x1 = std::clamp(int(std::ceil(hi.x)) + 2, 0, mapSize);
+    r.y1 = std::clamp(int(std::ceil(hi.y)) + 2, 0, mapSize);
+    if (r.empty()) r = {};
+    return r;
+}
+
 void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, InstancedMesh& cube,
                       const gl::Program& depth) {
-    if (&m == &dynamic_) {  // start from the still boxes' shadows
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dynamic_.fbo);
-        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (&m == &dynamic_) {
+        // Start from the still boxes' shadows: where the moving ones are now, and where they
+        // were (their old shadows go).
+        const TexelRect now = CasterTexels(casters, size_);
+        TexelRect copy = dynamicStale_ ? TexelRect{0, 0, size_, size_} : now;
+        if (!dynamicStale_ && !dynamicDrawn_.empty())
+            copy = copy.empty() ? dynamicDrawn_
+                                : TexelRect{std::min(copy.x0, dynamicDrawn_.x0),
+                                            std::min(copy.y0, dynamicDrawn_.y0),
+                                            std::max(copy.x1, dynamicDrawn_.x1),
+                                            std::max(copy.y1, dynamicDrawn_.y1)};
+        if (!copy.empty()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dynamic_.fbo);
+            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
+                              copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        lastCopy_ = copy;
+        dynamicDrawn_ = now;
+        dynamicStale_ = false;
+    } else {
+        dynamicStale_ = true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glViewport(0, 0, size_, size_);

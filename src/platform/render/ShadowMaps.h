@@ -3,7 +3,8 @@
 // (walls, floors), drawn again only when the camera has moved far enough that the map must
 // slide, or the sun or the still boxes changed; and the one the scene reads, which every frame
 // starts as a copy of the first and gets everything that moves drawn into it. The software
-// renderer pays for every triangle, and the still boxes are most of them.
+// renderer pays for every triangle, and the still boxes are most of them; it pays for every
+// texel too, so the copy covers only where moving boxes are and were last frame.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -40,6 +41,18 @@ public:
     // The map the scene reads.
     void Bind(int unit) const;
 
+    // A rectangle of texels, x0 <= x < x1 and y0 <= y < y1; empty when x1 <= x0 or y1 <= y0.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        bool operator==(const TexelRect&) const = default;
+    };
+    // The texels of maps of this size, as placed, that these boxes' shadows can touch (the
+    // filtering margin included); no GL.
+    TexelRect CasterTexels(const std::vector<GpuInstance>& casters, int mapSize) const;
+    // The texels the last dynamic draw copied from the still map (all of it after a redraw).
+    TexelRect lastCopy() const { return lastCopy_; }
+
 private:
     struct Map {
         GLuint texture = 0, fbo = 0;
@@ -56,6 +69,11 @@ private:
     glm::vec3 sun_{0.0f};
     glm::vec4 window_{0.0f};  // light-space centre x, y, extent, depth key
     std::uint64_t generation_ = ~std::uint64_t(0);
+    // Where the dynamic map holds moving boxes' shadows; after the still map is drawn the whole
+    // dynamic map is stale.
+    TexelRect dynamicDrawn_;
+    bool dynamicStale_ = true;
+    TexelRect lastCopy_;
 };
 
 }  // namespace quarrow

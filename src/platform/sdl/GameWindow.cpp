@@ -1,6 +1,7 @@
 #include "platform/sdl/GameWindow.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +10,11 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStats.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/QuitRequest.h"
+#include "platform/core/Trace.h"
 #include "platform/input/InputState.h"
 #include "platform/model/Effects.h"
 #include "platform/model/RenderSettings.h"
@@ -35,21 +38,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Mesa's software renderers (what a machine without a GPU, or CI, draws with).
-bool SoftwareRenderer() {
-    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string::npos ||
-           renderer.find("softpipe") != std::string::npos ||
-           renderer.find("Software") != std::string::npos;
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
     const SettingsStore& s = engine.settings();
-    // Shadows cost a software renderer about half its frame rate: off there unless asked for.
-    const bool software = SoftwareRenderer();
-    r.shadows = s.GetInt("shadows", software ? 0 : 1) != 0;
+    r.shadows = s.GetInt("shadows", r.shadows ? 1 : 0) != 0;
     Log::Infof("Renderer: {}; shadows {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                r.shadows ? "on" : "off");
     r.localLights = s.GetInt("nightLights", r.localLights ? 1 : 0) != 0;
@@ -78,6 +76,8 @@ struct Session {
     bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
     bool screenshotTaken = false;  // the --screenshot picture
     int screenshotsTaken = 0;
+    FrameStats frameStats{options.frameStatsWarmup};
+    double cpuAtWarmup = -1;  // the process's CPU seconds when the counted frames began
 
     bool Frame(float alpha);
     void TakeScreenshot();
@@ -167,16 +167,24 @@ void Session::RememberWindow(bool now) {
 }
 
 bool Session::Frame(float alpha) {
+    QUARROW_TRACE("frame");
     PollEvents();
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastFrame).count();
+    // From the last frame's start to this one's: the ticks run between them included.
+    if (options.frameStats && frames > 0)
+        frameStats.Add(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+    if (options.frameStats && frames == options.frameStatsWarmup + 1) cpuAtWarmup = CpuSeconds();
     lastFrame = now;
 
     ui::Screen& screen = ui::Screen::Of(engine);
     screen.SetSize(glm::vec2(window->size()));
     renderer->RenderPictures(engine);
     renderer->Render(engine, window->drawableSize(), dt, alpha);
-    DrawInterface();
+    {
+        QUARROW_TRACE("interface");
+        DrawInterface();
+    }
     ++frames;
 
     const bool takeScreenshot = ScreenshotDue();
@@ -191,7 +199,10 @@ bool Session::Frame(float alpha) {
         }
     }
     if (screenshotAsked) TakeScreenshot();
-    window->Swap();
+    {
+        QUARROW_TRACE("swap");
+        window->Swap();
+    }
     AfterPresent();
     RememberWindow(false);
     if (options.afterTicks > 0 && screenshotTaken) return false;
@@ -272,6 +283,18 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     s.loop.frame = [&s](float alpha) { return s.Frame(alpha); };
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
+    if (options.frameStats) {
+        const FrameStats::Summary summary = s.frameStats.Summarise();
+        std::string line = FrameStats::Line(summary);
+        // Every thread's CPU time (the software renderer's too): steadier than the frame rate
+        // on a machine that others share.
+        if (s.cpuAtWarmup >= 0 && summary.frames > 0)
+            line += fmt::format(", CPU {:.1f} ms a frame",
+                                1000.0 * (CpuSeconds() - s.cpuAtWarmup) / double(summary.frames));
+        Log::Info(line);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
     ui::DisplayControl::Of(engine) = {};  // the window goes with this function
     return s.exitCode;
 }

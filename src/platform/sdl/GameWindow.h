@@ -23,6 +23,10 @@ struct WindowRunOptions {
     std::int64_t afterTicks = 0;
     std::int64_t maxTicks = -1;
     bool audio = true;
+    // Frame times are kept and, at the end, their average and 1% low printed on stdout
+    // (the first frameStatsWarmup frames left out).
+    bool frameStats = false;
+    int frameStatsWarmup = 120;
     // Called once, after the first frame is on screen (development flags hook in here).
     std::function<void(Engine&)> afterFirstFrame;
     // When the process started, for the "first frame" line.

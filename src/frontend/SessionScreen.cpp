@@ -46,6 +46,24 @@ void Place(ui::Button& b, const std::string& label, RectLayout rect, float fontS
     b.fontSize = fontSize;
 }
 
+const char* PageName(SessionScreen::Page page) {
+    switch (page) {
+        case SessionScreen::Page::Start:
+            return "first";
+        case SessionScreen::Page::Online:
+            return "online";
+        case SessionScreen::Page::Naming:
+            return "session name";
+        case SessionScreen::Page::Browser:
+            return "browser";
+        case SessionScreen::Page::Lobby:
+            return "lobby";
+        case SessionScreen::Page::Closed:
+            break;
+    }
+    return "closed";
+}
+
 ImVec2 V(glm::vec2 v) {
     return {v.x, v.y};
 }
@@ -207,6 +225,8 @@ LobbyPanel* SessionScreen::lobby() const {
 // ---------------------------------------------------------------- every tick
 
 void SessionScreen::Update() {
+    // What was pressed on the last frame drawn.
+    for (const std::function<void()>& action : std::exchange(pending_, {})) action();
     const SessionNotice& notice = SessionNotice::Of(engine());
     if (notice.serial != noticeSerial_) {
         noticeSerial_ = notice.serial;
@@ -221,6 +241,7 @@ void SessionScreen::Update() {
         WireLobby(*panel);
         LogLobby(*panel);
     }
+    if (now != built_) Log::Infof("The play menu shows its {} page", PageName(now));
     if (now != built_ ||
         (now == Page::Lobby && lobby() && int(lobby()->displayedNames.size()) != wiredRows_))
         BuildNavigation(now);
@@ -314,6 +335,21 @@ void SessionScreen::BuildNavigation(Page p) {
 
 // ---------------------------------------------------------------- drawing
 
+// A press is acted on in the next Update, not while drawing: starting, leaving and launching
+// destroy the panels that are being drawn.
+void SessionScreen::Press(ui::Painter& p, ui::Button& button) {
+    if (!button.onClick) {
+        p.Draw(button);
+        return;
+    }
+    std::function<void()> action = std::move(button.onClick);
+    bool pressed = false;
+    button.onClick = [&pressed] { pressed = true; };
+    p.Draw(button);
+    button.onClick = action;
+    if (pressed) pending_.push_back(std::move(action));
+}
+
 void SessionScreen::DrawUI(ui::Painter& p) {
     const Page now = CurrentPage();
     if (now == Page::Closed) return;
@@ -349,9 +385,9 @@ void SessionScreen::DrawStart(ui::Painter& p) {
     subheading.text = "Alone, or with up to three friends online";
     p.Draw(heading);
     p.Draw(subheading);
-    p.Draw(singleButton);
-    p.Draw(onlineButton);
-    p.Draw(startBackButton);
+    Press(p, singleButton);
+    Press(p, onlineButton);
+    Press(p, startBackButton);
 }
 
 void SessionScreen::DrawOnline(ui::Painter& p) {
@@ -359,9 +395,9 @@ void SessionScreen::DrawOnline(ui::Painter& p) {
     subheading.text = "Host a session for your friends, or join one of theirs";
     p.Draw(heading);
     p.Draw(subheading);
-    p.Draw(hostButton);
-    p.Draw(joinButton);
-    p.Draw(onlineBackButton);
+    Press(p, hostButton);
+    Press(p, joinButton);
+    Press(p, onlineBackButton);
 }
 
 void SessionScreen::DrawNaming(ui::Painter& p) {
@@ -373,13 +409,15 @@ void SessionScreen::DrawNaming(ui::Painter& p) {
     p.Draw(namePrompt);
     m.matchNameInput.rect = Centred({0.42f, 0.0f}, {0, 180}, {600, 72});
     m.matchNameInput.onSubmit = [this](const std::string&) {
-        if (sessionMenu) sessionMenu->EnterMatchNameSuccess();
+        pending_.push_back([this] {
+            if (sessionMenu) sessionMenu->EnterMatchNameSuccess();
+        });
     };
     p.Draw(m.matchNameInput);
-    p.Draw(clearNameButton);
+    Press(p, clearNameButton);
     if (m.blankGameNamePrompt.shown) p.Draw(blankNameText);
-    p.Draw(cancelNameButton);
-    p.Draw(confirmNameButton);
+    Press(p, cancelNameButton);
+    Press(p, confirmNameButton);
     p.EndPanel();
 }
 
@@ -405,7 +443,7 @@ void SessionScreen::DrawBrowser(ui::Painter& p) {
         e.button.rect = Centred({0.5f, 0.0f}, {0, 250 + e.offset}, {820, 60});
         e.button.fontSize = 32;
         e.button.colour = {0.23f, 0.26f, 0.33f, 1.0f};
-        p.Draw(e.button);
+        Press(p, e.button);
         std::string state =
             std::to_string(e.session.players) + "/" + std::to_string(e.session.maxPlayers);
         if (e.session.inGame) state += "  in game";
@@ -420,7 +458,7 @@ void SessionScreen::DrawBrowser(ui::Painter& p) {
         DrawSpinner(p, m.joiningServerLS);
         p.Draw(joiningText);
     }
-    p.Draw(browserBackButton);
+    Press(p, browserBackButton);
     p.EndPanel();
 }
 
@@ -447,9 +485,9 @@ void SessionScreen::DrawLobby(ui::Painter& p, LobbyPanel& panel) {
         panel.lockedReasonTMP.text == panel.lockedTextForClients ? quietColour : lockColour;
     p.Draw(panel.lockedReasonTMP);
     panel.startGameButton.colour = startColour;
-    p.Draw(panel.startGameButton);
+    Press(p, panel.startGameButton);
     panel.leaveButton.colour = quietButton;
-    p.Draw(panel.leaveButton);
+    Press(p, panel.leaveButton);
     // The hints over everything, the later in front.
     HintPanel* first = &panel.hostHint;
     HintPanel* second = &panel.clientHint;
@@ -490,8 +528,8 @@ void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
         right.button.rect = Centred({0.0f, 0.5f}, {258, 0}, {56, 84});
         left.button.fontSize = right.button.fontSize = 40;
         left.button.colour = right.button.colour = quietButton;
-        rp.Draw(left.button);
-        rp.Draw(right.button);
+        Press(rp, left.button);
+        Press(rp, right.button);
         entry.username.rect = RectLayout::At({0.0f, 0.5f}, {310, -24}, {460, 56});
         entry.username.fontSize = 42;
         entry.username.bold = true;
@@ -531,15 +569,15 @@ void SessionScreen::DrawSetting(ui::Painter& p, SettingWidgets& w) {
     w.left.button.colour = w.right.button.colour = quietButton;
     p.Draw(w.caption);
     p.Draw(w.value);
-    p.Draw(w.left.button);
-    p.Draw(w.right.button);
+    Press(p, w.left.button);
+    Press(p, w.right.button);
     DrawLock(p, w.lockedIcon);
 }
 
 void SessionScreen::DrawHint(ui::Painter& p, HintPanel& hint) {
     if (!p.BeginPanel(hint.panel)) return;
     p.Draw(hint.text);
-    p.Draw(hint.closeButton);
+    Press(p, hint.closeButton);
     p.EndPanel();
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/MenuNavigation.h"
 #include "platform/core/Component.h"
@@ -86,6 +87,7 @@ private:
     void DrawSetting(ui::Painter& p, SettingWidgets& w);
     void DrawHint(ui::Painter& p, HintPanel& hint);
     void DrawNotice(ui::Painter& p);
+    void Press(ui::Painter& p, ui::Button& button);
     void DrawSpinner(ui::Painter& p, const ui::Image& symbol) const;
     void DrawLock(ui::Painter& p, const ui::Image& icon) const;
 
@@ -94,6 +96,7 @@ private:
     int wiredRows_ = -1;
     bool picturesAsked_ = false;
     std::string lobbyShown_;
+    std::vector<std::function<void()>> pending_;  // pressed while drawing, run at Update
     double noticeSince_ = -1.0;
     int noticeSerial_ = -1;
 };

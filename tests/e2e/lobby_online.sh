@@ -67,9 +67,12 @@ click() {  # click NAME X Y
   xdotool mousemove --window "$w" "$2" "$3"
   sleep 0.3
   xdotool mousedown 1
-  sleep 0.15
+  sleep 0.25
   xdotool mouseup 1
   sleep 0.4
+}
+page() {  # page NAME PAGE: that window shows the page
+  wait_for "$work/$1.log" 20 "The play menu shows its $2 page"
 }
 type_text() {  # type_text NAME TEXT
   local w
@@ -95,20 +98,24 @@ start Bob
 
 # Ann: Play, Online, Host a Session, the name, Host.
 click Ann 240 315
-wait_for "$work/Ann.log" 10 "The play menu is open"
+page Ann first
 click Ann 640 413
+page Ann online
 click Ann 640 333
+page Ann "session name"
 type_text Ann "Friday"
-naming=$(screenshot Ann)
 click Ann 740 453
 wait_for "$work/Ann.log" 20 "The lobby shows .*players Ann (Kratman)"
 click Ann 640 447  # the host's hint: Got it
 
 # Bob: Play, Online, Join a Session; the browser lists Friday; the filter "fr" keeps it.
 click Bob 240 315
+page Bob first
 click Bob 640 413
+page Bob online
 click Bob 640 413
-wait_for "$work/Bob.log" 20 "The play menu is open"
+page Bob browser
+wait_for "$work/Bob.log" 20 "The relay at .* accepted us"
 sleep 3
 browser=$(screenshot Bob)
 click Bob 640 173
@@ -151,13 +158,16 @@ game_client=$(screenshot Bob)
 # Ann closes her game: Bob is back on the play menu and is told why.
 kill "$pid_Ann"
 wait_for "$work/Bob.log" 30 "Back to the menu: The host left the game"
-wait_for "$work/Bob.log" 30 "The play menu is open" 2
+wait_for "$work/Bob.log" 30 "The play menu shows its first page" 2
 sleep 2
 left=$(screenshot Bob)
 
-for f in "$naming" "$browser" "$lobby_client" "$lobby_host" "$game_host" "$game_client" "$left"; do
-  "$tool" screenshot "$f"
-done
+# The browser's entry (a grey bar), the host's Start (orange: open), each game's heads-up
+# display ("Round: 1", white, top left).
+"$tool" colour "$browser" 380 224 400 30 3B4254 30 0.3
+"$tool" colour "$lobby_host" 800 615 240 45 F09A2A 45 0.3
+"$tool" colour "$game_host" 25 20 230 50 EEEEEE 30 0.1
+"$tool" colour "$game_client" 25 20 230 50 EEEEEE 30 0.1
 # The locks on the client's screen: the red padlocks beside the night and (on Bob's own
 # profile, which has no rounds) the map.
 "$tool" colour "$lobby_client" 706 528 26 30 FF6B5B 60 0.2

@@ -425,6 +425,7 @@ void SessionScreen::DrawBrowser(ui::Painter& p) {
     SessionMenu& m = *sessionMenu;
     ui::Panel& panel = m.sessionsPanel;
     panel.rect = Centred({0.5f, 0.5f}, {0, 20}, {1000, 900});
+    panel.colour = {0.08f, 0.09f, 0.12f, 0.97f};
     if (!p.BeginPanel(panel)) return;
     ui::Text title = Label("Join a Session", Centred({0.5f, 0.0f}, {0, 60}, {900, 80}), 56, true);
     p.Draw(title);

@@ -9,6 +9,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
+#include "session/SessionNotice.h"
 
 namespace quarrow::test {
 namespace {
@@ -65,6 +66,36 @@ TEST_F(PlayMenu, ASinglePlayerLobbyOpensAndLeavingItEndsTheSession) {
     engine->Step(2);
     EXPECT_EQ(screen().CurrentPage(), SessionScreen::Page::Start);
     EXPECT_EQ(screen().sessionMenu->gameLobbyPanel.get(), nullptr);
+}
+
+TEST_F(PlayMenu, TheKeyboardStepsOnesOwnCostumeAndTheSettingsSidewaysAndStarts) {
+    Play();
+    Press(Key::Return);  // Singleplayer
+    engine->Step(3);
+    ASSERT_EQ(screen().CurrentPage(), SessionScreen::Page::Lobby);
+    LobbyPanel& lobby = *screen().lobby();
+    Press(Key::RightArrow);  // the first row: this player's costume
+    EXPECT_EQ(store().GetInt("playerCostume"), 1);
+    Press(Key::DownArrow);
+    Press(Key::LeftArrow);  // the map, from the random map round to the last
+    EXPECT_EQ(lobby.mapNameTMP().text, lobby.maps.back());
+    Press(Key::RightArrow);
+    Press(Key::DownArrow);
+    Press(Key::DownArrow);
+    Press(Key::DownArrow);  // past the difficulty and the time: Start
+    EXPECT_TRUE(lobby.startGameButton.selected);
+    Press(Key::Return);
+    engine->Step(3);
+    EXPECT_EQ(engine->FindComponent<SessionScreen>(), nullptr);  // the game scene is loaded
+}
+
+TEST_F(PlayMenu, APlayerSentBackFromASessionIsOnThePlayMenuAndTold) {
+    SessionNotice::Of(*engine).Post("The host left the game");
+    menu().RestartScene();
+    StepThroughReload();
+    EXPECT_EQ(screen().CurrentPage(), SessionScreen::Page::Start);
+    EXPECT_TRUE(screen().sessionMenu->noticeTMP.shown);
+    EXPECT_EQ(screen().sessionMenu->noticeTMP.text, "The host left the game");
 }
 
 TEST_F(PlayMenu, OpeningItAsksForEveryHeadshotAndMapPicture) {

@@ -6,7 +6,9 @@
 
 #include "audio/Music.h"
 #include "enemies/EnemyPathfinding.h"
+#include "frontend/LobbyPictures.h"
 #include "frontend/Menu.h"
+#include "frontend/SessionScreen.h"
 #include "frontend/SettingsScreen.h"
 #include "frontend/TitleBackdrop.h"
 #include "frontend/TitleScreen.h"
@@ -24,7 +26,6 @@
 #include "player/ControlConfig.h"
 #include "player/InterfaceSpecs.h"
 #include "scenes/LevelTemplates.h"
-#include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 #include "session/CharacterCatalogue.h"
 #include "session/SessionScene.h"
@@ -116,26 +117,10 @@ std::vector<glm::vec4> InterfaceColours(const DataTable& data) {
     return colours;
 }
 
-// A lobby choice the settings store keeps as a number: one that is no choice is reported, and
-// the default is played.
-template <typename Choice, typename FromInt>
-Choice StoredChoice(const SettingsStore& s, const char* key, FromInt fromInt, Choice fallback) {
-    const int stored = s.GetInt(key, ToInt(fallback));
-    if (const std::optional<Choice> choice = fromInt(stored)) return *choice;
-    Log::Warningf("Stored {} {} is out of range; playing {}", key, stored, ToInt(fallback));
-    return fallback;
-}
-
 }  // namespace
 
 void OpenPlay(Engine& engine) {
-    // The lobby's last settings, as the lobby itself would start with them.
-    const SettingsStore& s = engine.settings();
-    QuickPlayOptions o;
-    o.map = s.GetInt("lastMap", 0);
-    o.difficulty = StoredChoice(s, "lastDifficulty", DifficultyFromInt, Difficulty::Normal);
-    o.time = StoredChoice(s, "lastTime", TimeOfDayFromInt, TimeOfDay::Day);
-    if (!StartQuickPlay(engine, o)) StartQuickPlay(engine, QuickPlayOptions{});
+    if (SessionScreen* play = engine.FindComponent<SessionScreen>()) play->Open();
 }
 
 void BuildMenuScene(Engine& engine) {
@@ -176,6 +161,13 @@ void BuildMenuScene(Engine& engine) {
     title.keyBindingsPanel = &bindings;
     title.onPlay = [&engine] { OpenPlay(engine); };
     settings.menu = &menu;
+    SessionScreen& play = BuildSessionScreen(engine, session, title.gameObject());
+    play.onOpen = [&engine] {
+        RequestCostumeHeadshots(engine);
+        if (const LevelAssets* assets = engine.Get<LevelAssets>())
+            RequestMapPictures(engine, *assets->config, assets->maps,
+                               LevelScreenshotTextures(MapNames(engine)));
+    };
 }
 
 }  // namespace quarrow

@@ -11,27 +11,38 @@ namespace {
 constexpr const char* kSinglePlayerTitle = "Singleplayer";
 const glm::vec4 kWhite{1.0f};
 
+// The settings column: each setting's caption over its value, between its two arrows.
+constexpr float kSettingsColumn = 0.73f;
+
+ui::RectLayout Centred(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    ui::RectLayout r = ui::RectLayout::At(anchor, position, size);
+    r.pivot = {0.5f, 0.5f};
+    return r;
+}
+
 SettingWidgets SettingGroup(const char* caption, const char* setting, float y) {
-    using ui::RectLayout;
+    const glm::vec2 column{kSettingsColumn, 0.0f};
     SettingWidgets w;
-    w.parent.rect = RectLayout::At({0.72f, 0.0f}, {0, y}, {620, 150});
+    w.parent.rect = Centred(column, {0, y}, {620, 120});
     w.caption.text = caption;
-    w.caption.rect = RectLayout::At({0.72f, 0.0f}, {0, y - 45}, {600, 40});
+    w.caption.rect = Centred(column, {0, y - 44}, {600, 36});
     w.caption.horizontal = ui::Align::Centre;
-    w.caption.fontSize = 30;
-    w.value.rect = RectLayout::At({0.72f, 0.0f}, {0, y + 15}, {400, 80});
+    w.caption.fontSize = 26;
+    w.value.rect = Centred(column, {0, y + 10}, {380, 84});
     w.value.horizontal = ui::Align::Centre;
-    w.value.fontSize = 44;
+    w.value.fontSize = 40;
     w.value.bold = true;
     w.lockedIcon.texture = "icon:lock";
-    w.lockedIcon.rect = RectLayout::At({0.72f, 0.0f}, {170, y + 15}, {48, 48});
+    w.lockedIcon.rect = Centred(column, {-300, y + 10}, {40, 48});
     w.lockedIcon.shown = false;
     w.left.name = std::string("Arrow Left ") + setting;
     w.left.button.label = "<";
-    w.left.button.rect = RectLayout::At({0.72f, 0.0f}, {-250, y + 15}, {72, 72});
+    w.left.button.rect = Centred(column, {-230, y + 10}, {72, 72});
+    w.left.button.fontSize = 40;
     w.right.name = std::string("Arrow Right ") + setting;
     w.right.button.label = ">";
-    w.right.button.rect = RectLayout::At({0.72f, 0.0f}, {250, y + 15}, {72, 72});
+    w.right.button.rect = Centred(column, {230, y + 10}, {72, 72});
+    w.right.button.fontSize = 40;
     return w;
 }
 
@@ -39,19 +50,21 @@ SettingWidgets SettingGroup(const char* caption, const char* setting, float y) {
 
 void LobbyPanel::Awake() {
     using ui::RectLayout;
-    panelForSizing = RectLayout::Fill(60.0f);
-    sessionTitle.rect = RectLayout::At({0.5f, 0.0f}, {0, 110}, {1200, 90});
+    panelForSizing = RectLayout::Fill(50.0f);
+    sessionTitle.rect = Centred({0.5f, 0.0f}, {0, 70}, {1400, 90});
     sessionTitle.horizontal = ui::Align::Centre;
     sessionTitle.fontSize = 64;
     sessionTitle.bold = true;
+    sessionTitle.gradient = ui::VerticalGradient{{1.0f, 0.88f, 0.48f, 1}, {0.94f, 0.47f, 0.12f, 1}};
     for (HintPanel* h : {&hostHint, &clientHint}) {
-        h->panel.rect = RectLayout::At({0.5f, 0.5f}, {0, 0}, {900, 360});
+        h->panel.rect = Centred({0.5f, 0.5f}, {0, 0}, {900, 380});
         h->panel.shown = false;
-        h->text.rect = RectLayout::At({0.5f, 0.5f}, {0, -40}, {820, 240});
+        h->text.rect = Centred({0.5f, 0.5f}, {0, -50}, {800, 240});
         h->text.wrap = true;
         h->text.fontSize = 32;
+        h->text.horizontal = ui::Align::Centre;
         h->closeButton.label = "Got it";
-        h->closeButton.rect = RectLayout::At({0.5f, 0.5f}, {0, 120}, {260, 70});
+        h->closeButton.rect = Centred({0.5f, 1.0f}, {0, -60}, {260, 76});
         h->closeButton.onClick = [h] { h->panel.Hide(); };
     }
     hostHint.text.text =
@@ -60,17 +73,20 @@ void LobbyPanel::Awake() {
     clientHint.text.text =
         "You are in the host's lobby. Pick your costume with the arrows beside your name; the "
         "host chooses the settings and starts the game.";
-    playerCountTMP.rect = RectLayout::At({0.25f, 0.0f}, {0, 200}, {500, 50});
+    playerCountTMP.rect = Centred({0.27f, 0.0f}, {0, 150}, {500, 50});
     playerCountTMP.horizontal = ui::Align::Centre;
-    displayedNames.rect = RectLayout::At({0.25f, 0.0f}, {0, 520}, {760, 560});
-    displayedNames.rowHeight = 130.0f;
-    lobbyBackground.rect = RectLayout::Fill();
+    displayedNames.rect = Centred({0.27f, 0.0f}, {0, 510}, {820, 656});
+    displayedNames.rowHeight = 152.0f;
+    displayedNames.spacing = 16.0f;
+    lobbyBackground.rect = Centred({kSettingsColumn, 0.0f}, {0, 285}, {250, 250});
+    lobbyBackground.rounding = 10.0f;
+    lobbyBackground.placeholder = {0.0f, 0.0f, 0.0f, 0.3f};
     startGameButton.label = "<b>Start</b>";
-    startGameButton.rect = RectLayout::At({0.72f, 1.0f}, {0, -110}, {420, 100});
-    startGameButton.fontSize = 44;
+    startGameButton.rect = Centred({kSettingsColumn, 1.0f}, {0, -70}, {420, 96});
+    startGameButton.fontSize = 46;
     leaveButton.label = "Leave";
-    leaveButton.rect = RectLayout::At({0.12f, 1.0f}, {0, -110}, {300, 90});
-    lockedReasonTMP.rect = RectLayout::At({0.72f, 1.0f}, {0, -200}, {760, 60});
+    leaveButton.rect = Centred({0.27f, 1.0f}, {0, -70}, {300, 84});
+    lockedReasonTMP.rect = Centred({kSettingsColumn, 1.0f}, {0, -160}, {820, 70});
     lockedReasonTMP.horizontal = ui::Align::Centre;
     lockedReasonTMP.wrap = true;
     lockedReasonTMP.fontSize = 28;
@@ -122,9 +138,12 @@ void LobbyPanel::InstantiateUI() {
     if (uiInstantiated) return;
     uiInstantiated = true;
     playerCountTMP.text.clear();
-    difficultyTMP = SettingGroup("Difficulty", "Difficulty", 420);
-    mapParent = SettingGroup("Map", "Map", 240);
-    timeParent = SettingGroup("Time", "Time", 600);
+    mapParent = SettingGroup("Map", "Map", 505);
+    // Room for the random map's two lines.
+    mapParent.caption.rect.position.y -= 16;
+    mapParent.value.fontSize = 36;
+    difficultyTMP = SettingGroup("Difficulty", "Difficulty", 625);
+    timeParent = SettingGroup("Time", "Time", 750);
     BringToFront(hostHint);
     BringToFront(clientHint);
     playerCountTMP.Hide();

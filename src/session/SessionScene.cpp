@@ -60,7 +60,7 @@ SessionTuning LoadTuning(std::vector<std::string> maps) {
 void BuildLobbyPanel(GameObject& o, const SessionTuning& t) {
     LobbyPanel& panel = o.AddComponent<LobbyPanel>();
     panel.maps = t.maps;
-    for (const std::string& m : t.maps) panel.levelScreenshots.push_back("map:" + m);
+    panel.levelScreenshots = LevelScreenshotTextures(t.maps);
     panel.numDifficulties = t.numDifficulties;
     panel.numTimes = t.numTimes;
     panel.hardUnlockScore = t.hardUnlockScore;
@@ -91,6 +91,12 @@ void RegisterSessionTemplates(Engine& engine, std::vector<std::string> maps) {
         SessionMenu& menu = o.AddComponent<SessionMenu>();
         menu.sessionDisplayOffset = tuning->sessionDisplayOffset;
     });
+}
+
+std::vector<std::string> LevelScreenshotTextures(const std::vector<std::string>& maps) {
+    std::vector<std::string> textures;
+    for (const std::string& m : maps) textures.push_back("map:" + m);
+    return textures;
 }
 
 GameObject& BuildSessionMenu(Engine& engine) {

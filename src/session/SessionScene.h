@@ -13,6 +13,9 @@ class GameObject;
 // A bad data file throws DataError.
 void RegisterSessionTemplates(Engine& engine, std::vector<std::string> maps);
 
+// The texture of each map's picture in the lobby (levelScreenshots), index = map index.
+std::vector<std::string> LevelScreenshotTextures(const std::vector<std::string>& maps);
+
 // Menu scene: the "SessionMenu" object, with the session menu and the costume catalogue.
 GameObject& BuildSessionMenu(Engine& engine);
 

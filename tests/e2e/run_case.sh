@@ -89,6 +89,10 @@ case "$case_name" in
     [ "$(grep -c "statistics written" "$work/log")" -eq 2 ]
     [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 2 ]
     ;;
+  lobby_online)
+    # Two windows, a host and a player, from the title screen through the lobby into one game.
+    "$with_display" "$(dirname "$0")/lobby_online.sh" "$quarrow" "$tool" "$work"
+    ;;
   menu_name)
     # The game with no flags opens the menu; on a fresh profile it asks for a name first (the
     # name panel, dark, in the middle), and once one is typed it greets the player (white text at

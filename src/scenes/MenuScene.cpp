@@ -6,7 +6,9 @@
 
 #include "audio/Music.h"
 #include "enemies/EnemyPathfinding.h"
+#include "items/WeaponData.h"
 #include "frontend/Menu.h"
+#include "frontend/ProgressScreens.h"
 #include "frontend/SettingsScreen.h"
 #include "frontend/TitleBackdrop.h"
 #include "frontend/TitleScreen.h"
@@ -22,6 +24,7 @@
 #include "platform/model/SceneLighting.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/ControlConfig.h"
+#include "player/CostumeNames.h"
 #include "player/InterfaceSpecs.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/QuickPlay.h"
@@ -176,6 +179,11 @@ void BuildMenuScene(Engine& engine) {
     title.keyBindingsPanel = &bindings;
     title.onPlay = [&engine] { OpenPlay(engine); };
     settings.menu = &menu;
+
+    ProgressLists lists{CostumeNames(), {}, MapNames(engine)};
+    for (const WeaponEntryData& w : WeaponsDataOf(engine).weapons)
+        lists.weapons.push_back(w.weapon.name);
+    BuildProgressScreens(engine, title, menu, menu.characters, lists);
 }
 
 }  // namespace quarrow

@@ -19,8 +19,8 @@ namespace {
 constexpr int kCardsPerRow = 7;
 constexpr float kCardWidth = 222.0f, kCardHeight = 262.0f, kCardGap = 14.0f;
 constexpr float kPortraitSize = 132.0f;
-const glm::vec4 kCardColour{0.11f, 0.13f, 0.18f, 0.92f};
-const glm::vec4 kLockedCardColour{0.08f, 0.09f, 0.11f, 0.92f};
+const glm::vec4 kCardColour{0.17f, 0.21f, 0.30f, 0.95f};
+const glm::vec4 kLockedCardColour{0.12f, 0.13f, 0.16f, 0.9f};
 const glm::vec4 kPortraitBack{0.20f, 0.23f, 0.30f, 1.0f};
 const glm::vec4 kMetColour{0.86f, 0.90f, 0.96f, 1.0f};
 
@@ -151,7 +151,7 @@ void CharacterRequirements::AddLine(CharacterDisplay& card, const RequirementLin
     if (line.link) {
         card.rateLink.label = line.text;
         card.rateLink.labelColour = linkColor;
-        card.rateLink.colour = {0.16f, 0.22f, 0.34f, 1.0f};
+        card.rateLink.colour = {0.12f, 0.17f, 0.27f, 1.0f};
         card.rateLink.fontSize = 22;
         card.rateLink.onClick = [this] { OpenStorePage(); };
         card.rateLink.shown = true;
@@ -179,8 +179,10 @@ void CharacterRequirements::LayOutRows() {
         card.characterNameTMP.rect = RectLayout::At({0, 0}, {x + 6, 150}, {kCardWidth - 12, 34});
         float y = 188;
         for (ui::Text& line : card.characterVLG) {
-            line.rect = RectLayout::At({0, 0}, {x + 10, y}, {kCardWidth - 20, 44});
-            y += 36;
+            // Lines wrap at the card's width: each takes the rows its length needs.
+            const int rows = std::max(1, int((line.text.size() + 23) / 24));
+            line.rect = RectLayout::At({0, 0}, {x + 10, y}, {kCardWidth - 20, 22.0f * rows + 4});
+            y += 22.0f * float(rows) + 8;
         }
         card.rateLink.rect = RectLayout::At({0, 0}, {x + 36, y + 2}, {kCardWidth - 72, 40});
         if (card.rateLink.onClick) navigation_.Add({.button = &card.rateLink});

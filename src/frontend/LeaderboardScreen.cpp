@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Painter.h"
 #include "progression/Leaderboard.h"
 #include "progression/LeaderboardPositions.h"
@@ -153,6 +154,7 @@ void LeaderboardScreen::Update() {
         }
     subtitle.text = leaderboard->subtitleTMP;
     const auto [own, value] = SplitRankingLine(leaderboard->myScoreTMP);
+    if (!own.empty() && ownLine.text.empty()) Log::Infof("Leaderboard: own line {} {}", own, value);
     ownLine.text = own.empty() ? "" : "You:   " + own;
     ownValue.text = value;
     loading.shown = leaderboard->loadingSymbolShown;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Painter.h"
@@ -169,6 +170,8 @@ void Stats::Fill() {
     recentGames.clear();
     for (const PlayedGame& g : RecentGames(s))
         recentGames.push_back({g.map, g.round, g.difficulty, g.time == 1});
+    Log::Infof("Statistics: {} games played, {} in the chart of recent games",
+               s.GetInt("gamesPlayed"), recentGames.size());
     int best = 0;
     for (const ChartBar& b : recentGames) best = std::max(best, b.round);
     chartCaption.text = recentGames.empty()

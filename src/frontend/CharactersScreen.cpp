@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "frontend/Menu.h"
+#include "frontend/StatsScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/model/BlockyModel.h"
@@ -197,11 +198,9 @@ void CharacterRequirements::RequestPortraits() {
 }
 
 void CharacterRequirements::OpenStorePage() {
-    SettingsStore& store = engine().settings();
-    store.SetInt("rateUs", 1);
-    if (openPage) openPage(StorePageUrl(store, data.storePageUrl));
-    store.SetInt("rateUs", 1);
-    Log::Info("User rated app");
+    engine().settings().SetInt("rateUs", 1);
+    if (statsScript) statsScript->RateUs();
+    // The menu again: every costume is evaluated anew, the rating now met.
     if (menuScript) menuScript->RestartScene();
 }
 

@@ -12,7 +12,6 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Widgets.h"
-#include "progression/StorePage.h"
 #include "progression/UnlockRules.h"
 
 namespace quarrow {
@@ -20,6 +19,7 @@ namespace quarrow {
 class CharacterCatalogue;
 class DataTable;
 class Menu;
+class Stats;
 
 // One costume card.
 struct CharacterDisplay {
@@ -39,7 +39,7 @@ public:
     std::vector<std::string> weapons;          // the weapon list, for "allWeaponKills"
     UnlockData data;                           // data/characters.toml
     glm::vec4 linkColor{0.45f, 0.75f, 1.0f, 1.0f};
-    PageOpener openPage = OpenInSystemBrowser;
+    Stats* statsScript = nullptr;  // opens the store page
     // The widgets.
     ui::Panel panel;
     ui::Text title, summary;

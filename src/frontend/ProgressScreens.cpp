@@ -26,6 +26,8 @@ void BuildProgressScreens(Engine& engine, TitleScreen& title, Menu& menu,
     stats.menuScript = catalogue;
     stats.weapons = lists.weapons;
     stats.maps = lists.maps;
+    stats.storePageUrl = characters.data.storePageUrl;
+    characters.statsScript = &stats;
     title.screens.emplace_back("Statistics", &stats);
 
     // The client starts with the menu: a first start with a name registers, every later one

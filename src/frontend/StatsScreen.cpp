@@ -148,6 +148,20 @@ void Stats::LayOut() {
     backButton.onClick = [this] {
         if (onBack) onBack();
     };
+    rateUsPanel.rect = RectLayout::At({0.5f, 0.5f}, {0, 0}, {760, 300});
+    rateUsPanel.Hide();
+    rateUsText.rect = RectLayout::At({0.5f, 0}, {0, 40}, {680, 110});
+    rateUsText.text = "Enjoying Quarrow? A rating on its store page helps a lot.";
+    rateUsText.fontSize = 32;
+    rateUsText.wrap = true;
+    rateUsText.horizontal = ui::Align::Centre;
+    rateUsButton.rect = RectLayout::At({0.5f, 1}, {-170, -36}, {300, 76});
+    rateUsButton.label = "Rate Quarrow";
+    rateUsButton.colour = {0.94f, 0.6f, 0.16f, 1.0f};
+    rateUsButton.onClick = [this] { RateUs(); };
+    rateUsLaterButton.rect = RectLayout::At({0.5f, 1}, {170, -36}, {300, 76});
+    rateUsLaterButton.label = "Not now";
+    rateUsLaterButton.onClick = [this] { rateUsPanel.Hide(); };
     navigation_.Clear();
     navigation_.Add({.button = &backButton, .onSideways = [this](int d) {
                          tabs.SetActiveButton((tabs.activeButton + d + kTabs) % kTabs);
@@ -156,6 +170,25 @@ void Stats::LayOut() {
 
 void Stats::Start() {
     Fill();
+}
+
+void Stats::RateUs() {
+    SettingsStore& store = engine().settings();
+    if (openPage) openPage(StorePageUrl(store, storePageUrl));
+    store.SetInt("rateUs", 1);
+    Log::Info("User rated app");
+    rateUsPanel.Hide();
+}
+
+void Stats::CheatUnlockPlayers() {
+    if (menuScript)
+        for (Character& c : menuScript->characters) c.unlocked = true;
+    engine().settings().SetInt("playerCostume", 0);
+    Log::Info("Unlocked all characters");
+}
+
+void Stats::ResetUnlockedGKraty() {
+    engine().settings().SetInt("unlockGKraty", 0);
 }
 
 void Stats::Fill() {
@@ -315,6 +348,11 @@ void Stats::DrawUI(ui::Painter& p) {
             DrawChart(p);
     }
     p.Draw(backButton);
+    p.EndPanel();
+    if (!p.BeginPanel(rateUsPanel)) return;
+    p.Draw(rateUsText);
+    p.Draw(rateUsButton);
+    p.Draw(rateUsLaterButton);
     p.EndPanel();
 }
 

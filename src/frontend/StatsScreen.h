@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Widgets.h"
+#include "progression/StorePage.h"
 
 namespace quarrow {
 
@@ -54,8 +55,14 @@ public:
                                              {0.35f, 0.65f, 1.0f, 1.0f},
                                              {1.0f, 0.62f, 0.2f, 1.0f},
                                              {0.95f, 0.3f, 0.3f, 1.0f}};
+    std::string storePageUrl;  // when the "storePageUrl" setting is not set
+    PageOpener openPage = OpenInSystemBrowser;
     ui::Panel panel;
     ui::Text title, chartCaption, chartEmpty;
+    // The invitation to rate the game.
+    ui::Panel rateUsPanel;
+    ui::Text rateUsText;
+    ui::Button rateUsButton, rateUsLaterButton;
     ui::Button backButton;
     StatsPanel tabs;
 
@@ -70,6 +77,13 @@ public:
     void Update() override { tabs.Update(); }
     void DrawUI(ui::Painter& painter) override;
     int uiOrder() const override { return 30; }
+
+    // Opens the store page and remembers that the player went there to rate the game.
+    void RateUs();
+    void OpenRatePanel() { rateUsPanel.Show(); }
+    // Development only: every costume open (and the first one worn), until the menu loads again.
+    void CheatUnlockPlayers();
+    void ResetUnlockedGKraty();
 
     // The text showing a statistic (or a map or costume row by its name); null when none does.
     const ui::Text* Find(std::string_view key) const;

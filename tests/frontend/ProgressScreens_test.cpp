@@ -100,7 +100,7 @@ TEST_F(ProgressScreensTest, TheRatingLinkOpensTheStorePageAndUnlocksAfterTheRelo
     Open(std::move(s));
     ASSERT_FALSE(Costume("Rokrat").unlocked);
     std::vector<std::string> opened;
-    characters().openPage = [&](const std::string& url) {
+    stats().openPage = [&](const std::string& url) {
         opened.push_back(url);
         return true;
     };
@@ -125,6 +125,11 @@ TEST_F(ProgressScreensTest, GoldenKratyUnlockedIsRecordedAndTheCheatOpensEveryth
     EXPECT_FALSE(Costume("Banker").unlocked);
     characters().CheatUnlockCharacters();
     EXPECT_TRUE(Costume("Banker").unlocked);
+    store().SetInt("playerCostume", 10);
+    stats().CheatUnlockPlayers();
+    EXPECT_EQ(store().GetInt("playerCostume"), 0);
+    stats().ResetUnlockedGKraty();
+    EXPECT_EQ(store().GetInt("unlockGKraty"), 0);
 }
 
 }  // namespace

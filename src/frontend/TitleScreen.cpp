@@ -64,9 +64,9 @@ void TitleScreen::ConfigureButtons(const DataTable& b) {
     entries.clear();
     entries.reserve(std::size(kHubOrder));  // opener_ points into it
     AddEntry(kPlay, [this] { Play(); });
-    AddEntry("Characters", [this] { OpenPlaceholder("Characters"); });
-    AddEntry("Statistics", [this] { OpenPlaceholder("Statistics"); });
-    AddEntry("Leaderboard", [this] { OpenPlaceholder("Leaderboard"); });
+    AddEntry("Characters", [this] { OpenScreen("Characters"); });
+    AddEntry("Statistics", [this] { OpenScreen("Statistics"); });
+    AddEntry("Leaderboard", [this] { OpenScreen("Leaderboard"); });
     AddEntry("Tutorial", [this] { Open(Page::Tutorial); });
     AddEntry("Settings", [this] { Open(Page::Settings); });
     AddEntry("Quit", [this] { Quit(); });
@@ -138,6 +138,7 @@ void TitleScreen::Start() {
         // The panel's own Back: the bindings are stored at once, then the settings come back.
         cc->onBack = [this] { Back(); };
     }
+    for (auto& [name, screen] : screens) screen->onBack = [this] { Back(); };
     BuildNavigation();
     Open(Page::Hub);
 }
@@ -219,6 +220,9 @@ void TitleScreen::Navigate(const NavIntents& intents) {
         case Page::Placeholder:
             if (intents.back || intents.confirm) Back();
             return;
+        case Page::Screen:
+            if (openScreen_) openScreen_->Navigate(intents);
+            return;
     }
 }
 
@@ -229,6 +233,8 @@ void TitleScreen::Open(Page next) {
     if (tutorial) tutorial->panel.SetShown(next == Page::Tutorial);
     if (settings) settings->panel.SetShown(next == Page::Settings);
     placeholderPanel.SetShown(next == Page::Placeholder);
+    if (next != Page::Screen) openScreen_ = nullptr;
+    for (auto& [name, screen] : screens) screen->SetOpen(screen == openScreen_);
     if (GameObject* o = keyBindingsPanel.get()) o->SetActive(next == Page::KeyBindings);
     for (Entry& e : entries) e.button.selected = false;
     if (next == Page::Hub) {
@@ -242,6 +248,16 @@ void TitleScreen::Open(Page next) {
 void TitleScreen::OpenPlaceholder(const std::string& name) {
     placeholderTitle.text = name;
     Open(Page::Placeholder);
+}
+
+void TitleScreen::OpenScreen(const std::string& name) {
+    for (auto& [n, screen] : screens)
+        if (n == name) {
+            openScreen_ = screen;
+            Open(Page::Screen);
+            return;
+        }
+    OpenPlaceholder(name);
 }
 
 void TitleScreen::Back() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/HubScreen.h"
 #include "frontend/MenuNavigation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -26,7 +27,7 @@ class Tutorial;
 
 class TitleScreen : public Component, public ui::Drawable {
 public:
-    enum class Page { Hub, Settings, Tutorial, KeyBindings, Placeholder };
+    enum class Page { Hub, Settings, Tutorial, KeyBindings, Placeholder, Screen };
 
     // One button of the hub and what it opens.
     struct Entry {
@@ -43,6 +44,8 @@ public:
     // Play: the session screens once they exist; for now the scene's own start of a game.
     std::function<void()> onPlay;
     std::vector<std::string> hiddenScreens;
+    // The pages of hub entries that have one (Characters, Statistics, Leaderboard), by name.
+    std::vector<std::pair<std::string, HubScreen*>> screens;
     // The widgets (laid out by Configure).
     ui::Text title, tagline, record, hint;
     std::vector<Entry> entries;                   // in the hub's order
@@ -66,6 +69,8 @@ public:
 
     void Open(Page page);
     void OpenPlaceholder(const std::string& name);
+    // The entry's own screen when it has one, else the placeholder.
+    void OpenScreen(const std::string& name);
     void Back();
     void Play() { playRequested_ = true; }
     void Quit();
@@ -82,6 +87,7 @@ private:
 
     bool playRequested_ = false;
     Entry* opener_ = nullptr;  // the hub entry whose page is open
+    HubScreen* openScreen_ = nullptr;
 };
 
 }  // namespace quarrow

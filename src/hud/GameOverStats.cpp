@@ -2,6 +2,7 @@
 
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/NumberFormat.h"
+#include "progression/GameHistory.h"
 #include "progression/StatWrites.h"
 
 namespace quarrow {
@@ -49,6 +50,8 @@ void RecordGameOver(SettingsStore& store, const GameOverRecord& game, const Achi
         if (RaiseStat(store, "highestRoundCoop", r)) Add(add, "Coop highest round: " + Number(r));
     }
     AddStat(store, "gamesPlayed", 1);
+    RecordRecentGame(store, {game.mapName, ToInt(game.difficulty), ToInt(game.time), r,
+                             game.players});
 }
 
 }  // namespace quarrow

@@ -109,6 +109,7 @@ void Leaderboard::Post(const char* path, http::Form form, http::Callback done) {
         return;
     }
     std::string base = baseUrl.empty() ? LeaderboardBaseUrl(engine()) : baseUrl;
+    if (base.empty()) return;  // no service configured and none started: nothing to talk to
     requests_.PostForm(http::EngineHttp(engine()), TrimBaseUrl(std::move(base)) + path, form,
                        std::move(done));
 }

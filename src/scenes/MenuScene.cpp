@@ -8,7 +8,9 @@
 #include "enemies/EnemyPathfinding.h"
 #include "frontend/LobbyPictures.h"
 #include "frontend/Menu.h"
+#include "frontend/ProgressScreens.h"
 #include "frontend/SessionScreen.h"
+#include "items/WeaponData.h"
 #include "frontend/SettingsScreen.h"
 #include "frontend/TitleBackdrop.h"
 #include "frontend/TitleScreen.h"
@@ -24,6 +26,7 @@
 #include "platform/model/SceneLighting.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/ControlConfig.h"
+#include "player/CostumeNames.h"
 #include "player/InterfaceSpecs.h"
 #include "scenes/LevelTemplates.h"
 #include "scenes/Scenes.h"
@@ -168,6 +171,11 @@ void BuildMenuScene(Engine& engine) {
             RequestMapPictures(engine, *assets->config, assets->maps,
                                LevelScreenshotTextures(MapNames(engine)));
     };
+
+    ProgressLists lists{CostumeNames(), {}, MapNames(engine)};
+    for (const WeaponEntryData& w : WeaponsDataOf(engine).weapons)
+        lists.weapons.push_back(w.weapon.name);
+    BuildProgressScreens(engine, title, menu, menu.characters, lists);
 }
 
 }  // namespace quarrow

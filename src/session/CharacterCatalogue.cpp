@@ -1,5 +1,7 @@
 #include "session/CharacterCatalogue.h"
 
+#include "platform/core/Log.h"
+
 namespace quarrow {
 
 std::vector<std::string> CharacterCatalogue::Names() const {
@@ -12,6 +14,11 @@ std::vector<std::string> CharacterCatalogue::Names() const {
 const Character* CharacterCatalogue::At(int costume) const {
     if (costume < 0 || costume >= int(characters.size())) return nullptr;
     return &characters[std::size_t(costume)];
+}
+
+void CharacterCatalogue::CheatUnlockCharacters() {
+    for (Character& c : characters) c.unlocked = true;
+    Log::Info("Cheat unlocked all characters");
 }
 
 std::string HeadshotTexture(const std::string& costumeName) {

@@ -93,6 +93,27 @@ case "$case_name" in
     # Two windows, a host and a player, from the title screen through the lobby into one game.
     "$with_display" "$(dirname "$0")/lobby_online.sh" "$quarrow" "$tool" "$work"
     ;;
+  progress_screens)
+    # One short game on a profile with only a name, then the menu: the statistics count it and
+    # chart it (a Normal game's blue bar, first on the left), the first start with a name has
+    # registered with the local leaderboard ("ID"), whose screen shows the player's own line
+    # (its orange band), and the characters screen shows the costumes.
+    cp -r "$(dirname "$0")/../../data" "$work/data"
+    sed -i 's/^initialHealth = .*/initialHealth = 5.0/' "$work/data/player.toml"
+    "$tool" set-string "$work/profile" username Zoe
+    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/progress_screens.sh" "$quarrow" \
+      "$work/profile" "$work/log"
+    shots=("$work"/profile/screenshots/*.png)
+    [ ${#shots[@]} -eq 3 ] || { echo "expected three screenshots, found ${#shots[@]}"; exit 1; }
+    chart=${shots[0]} board=${shots[1]} characters=${shots[2]}
+    "$tool" colour "$chart" 190 505 14 40 59A6FF 40 0.5        # the game's bar
+    "$tool" colour "$board" 320 600 300 24 58402A 40 0.3        # the own line's band
+    "$tool" colour "$characters" 60 20 1160 640 1B1E27 24 0.2   # the cards' panel
+    [ "$("$tool" get-int "$work/profile" gamesPlayed)" -eq 1 ]
+    [ "$("$tool" get-int "$work/profile" ID)" -ge 1 ]
+    grep -q "User ID: " "$work/log"
+    [ -n "$("$tool" get-string "$work/profile" recentGames)" ]
+    ;;
   menu_name)
     # The game with no flags opens the menu; on a fresh profile it asks for a name first (the
     # name panel, dark, in the middle), and once one is typed it greets the player (white text at

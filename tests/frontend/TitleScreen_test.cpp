@@ -32,32 +32,38 @@ protected:
     }
 };
 
-TEST_F(TitleScreenTest, TheHubShowsOnlyTheScreensThatExist) {
+TEST_F(TitleScreenTest, EachProgressEntryOpensItsOwnScreenAndBackReturns) {
     std::vector<std::string> shown;
     for (const TitleScreen::Entry& e : title().entries)
         if (e.button.shown) shown.push_back(e.name);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Play", "Tutorial", "Settings", "Quit"}));
-    EXPECT_EQ(title().hiddenScreens,
-              (std::vector<std::string>{"Characters", "Statistics", "Leaderboard"}));
-    // A hidden entry switched on opens its panel under its own name.
-    TitleScreen::Entry* stats = title().Find("Statistics");
-    stats->button.Show();
-    ASSERT_TRUE(stats->button.Click());
-    EXPECT_EQ(title().page, TitleScreen::Page::Placeholder);
-    EXPECT_EQ(title().placeholderTitle.text, "Statistics");
-    ASSERT_TRUE(title().placeholderBack.Click());
-    EXPECT_EQ(title().page, TitleScreen::Page::Hub);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Play", "Characters", "Statistics", "Leaderboard",
+                                               "Tutorial", "Settings", "Quit"}));
+    for (const char* name : {"Characters", "Statistics", "Leaderboard"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(title().Find(name)->button.Click());
+        EXPECT_EQ(title().page, TitleScreen::Page::Screen);
+        HubScreen* open = nullptr;
+        for (auto& [n, screen] : title().screens) {
+            EXPECT_EQ(screen->IsOpen(), n == name) << n;
+            if (n == name) open = screen;
+        }
+        ASSERT_NE(open, nullptr);
+        Press(Key::Escape);
+        EXPECT_EQ(title().page, TitleScreen::Page::Hub);
+        EXPECT_FALSE(open->IsOpen());
+        EXPECT_EQ(Chosen(), name);  // back on the entry that opened it
+    }
 }
 
 TEST_F(TitleScreenTest, TheKeyboardChoosesOpensAndGoesBack) {
     EXPECT_EQ(Chosen(), "Play");
     Press(Key::DownArrow);
-    EXPECT_EQ(Chosen(), "Tutorial");  // the hidden entries are skipped
+    EXPECT_EQ(Chosen(), "Characters");
     Press(Key::UpArrow);
     Press(Key::UpArrow);
     EXPECT_EQ(Chosen(), "Quit");  // round from the top to the bottom
-    Press(Key::S);
-    Press(Key::S);
+    Press(Key::W);
+    Press(Key::W);
     EXPECT_EQ(Chosen(), "Tutorial");
     Press(Key::Return);
     EXPECT_EQ(title().page, TitleScreen::Page::Tutorial);
@@ -76,17 +82,16 @@ TEST_F(TitleScreenTest, TheKeyboardChoosesOpensAndGoesBack) {
 TEST_F(TitleScreenTest, AHeldDirectionRepeatsAfterAPause) {
     input->PushKey(Key::DownArrow, true);
     engine->Step();
-    EXPECT_EQ(Chosen(), "Tutorial");
+    EXPECT_EQ(Chosen(), "Characters");
     engine->Step(int(title().input.repeatDelay * 60) - 2);
-    EXPECT_EQ(Chosen(), "Tutorial");
+    EXPECT_EQ(Chosen(), "Characters");
     engine->Step(4);
-    EXPECT_EQ(Chosen(), "Settings");
+    EXPECT_EQ(Chosen(), "Statistics");
 }
 
 TEST_F(TitleScreenTest, TheGamepadWorksTheSettings) {
     input->PushGamepadAdded(0);
-    Pad(GamepadButton::DPadDown);
-    Pad(GamepadButton::DPadDown);
+    for (int i = 0; i < 5; ++i) Pad(GamepadButton::DPadDown);
     EXPECT_EQ(Chosen(), "Settings");
     Pad(GamepadButton::South);
     ASSERT_EQ(title().page, TitleScreen::Page::Settings);

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "items/WeaponData.h"
 #include "match/InGameManager.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "player/CostumeNames.h"
 #include "player/PlayerCharacter.h"
+#include "progression/Stats.h"
 #include "session/SessionNotice.h"
 #include "session/SessionWorld.h"
 
@@ -14,6 +17,18 @@ namespace quarrow::test {
 namespace {
 
 using ::testing::ElementsAre;
+
+// These cases are about the roster, not about earning costumes: a player who has them all.
+void EarnEveryCostume(Engine& e) {
+    SettingsStore& s = e.settings();
+    for (std::string_view key : stats::kFixedKeys) s.SetInt(key, 1'000'000);
+    for (const std::string& c : CostumeNames()) {
+        s.SetInt(c + "Kills", 1'000'000);
+        s.SetInt(c + "Found", 1);
+    }
+    for (const WeaponEntryData& w : WeaponsDataOf(e).weapons)
+        s.SetInt(w.weapon.name + "Kills", 1'000'000);
+}
 
 class Lobby : public ::testing::Test {
 protected:
@@ -80,6 +95,7 @@ TEST_F(Lobby, AClientsPanelIsReadOnlyAndShowsTheSettingsTheLobbyCarriedWhenItArr
 TEST_F(Lobby, ACostumeChangeShowsEverywhereAndTheTableKeepsItWhenTheRosterIsRedrawn) {
     Player& host = world.Add("Ann");
     Player& guest = world.Add("Bob", 1);
+    EarnEveryCostume(*guest.engine);
     world.Host(host, "Friday");
     world.Join(guest, "Friday");
 
@@ -194,6 +210,7 @@ TEST_F(Lobby, WhenTheHostLeavesEveryClientIsBackOnTheMenuWithTheReason) {
 TEST_F(Lobby, TheLaunchTakesEveryPlayerIntoTheGameInTheirCostume) {
     Player& host = world.Add("Ann", 5);
     Player& bob = world.Add("Bob", 7);
+    EarnEveryCostume(*bob.engine);
     world.Host(host, "Friday");
     world.Join(bob, "Friday");
     bob.panel()->displayedNames.rows[1].arrowSelectors[0].button.Click();  // to costume 6

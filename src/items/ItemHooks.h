@@ -34,6 +34,8 @@ struct ItemHooks {
 // The touch fire button as the weapons read it (set on the owner by the touch controls).
 struct ShootingMobile {
     bool shootButtonDown = false;
+    // The button's press (true) and release (false).
+    void ButtonInputChanged(bool input) { shootButtonDown = input; }
 };
 
 }  // namespace quarrow

@@ -75,7 +75,10 @@ void MobileUI::GetPlayerRef(PlayerRef& pr, Shooting* s, BuyingInGame* big) {
     buyingInGameRef = big;
     PlayerMovement* movement =
         pr.playerMovement ? pr.playerMovement : pr.gameObject().GetComponent<PlayerMovement>();
-    if (movement) movement->joystick = &joystick;
+    if (movement) {
+        joystick.fallback = &movement->gamepadJoystick();
+        movement->joystick = &joystick;
+    }
     if (s) s->shootingMobile = &shootingMobile;
     buyingInGameMobile.buyingInGameScript = big;
     pickUpBarricadeMobile.shootingRef = s;

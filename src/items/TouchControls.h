@@ -35,10 +35,18 @@ private:
 // The walking stick: a base the finger drags a knob across. Its deflection is the knob's offset
 // from the base's centre over the base's radius, clamped to the unit circle, +vertical up the
 // screen.
+// While no finger holds it, it reports the fallback stick (a gamepad's), so a pad still walks.
 class TouchJoystick : public Joystick {
 public:
-    float Horizontal() const override { return deflection_.x; }
-    float Vertical() const override { return deflection_.y; }
+    const Joystick* fallback = nullptr;
+
+    float Horizontal() const override {
+        return !held() && fallback ? fallback->Horizontal() : deflection_.x;
+    }
+    float Vertical() const override {
+        return !held() && fallback ? fallback->Vertical() : deflection_.y;
+    }
+    // The finger's deflection alone (where the knob is drawn).
     glm::vec2 deflection() const { return deflection_; }
 
     // A finger touching down at p: taken when it falls on the base or within grabMargin of it.

@@ -72,7 +72,15 @@ TEST(MobileUI, StaysInertUntilWiredThenDrivesTheLocalPlayer) {
 
     t.Join();
     ASSERT_TRUE(t.ui->hasRef);
-    EXPECT_EQ(t.player->GetComponent<PlayerMovement>()->joystick, &t.ui->joystick);
+    PlayerMovement& movement = *t.player->GetComponent<PlayerMovement>();
+    EXPECT_EQ(movement.joystick, &t.ui->joystick);
+    // A gamepad's stick still walks while no finger is on the touch stick.
+    t.world.input->PushGamepadAdded(0);
+    t.world.input->PushGamepadAxis(0, GamepadAxis::LeftX, 1.0f);
+    t.world.Step();
+    EXPECT_NEAR(movement.joystick->Horizontal(), 1.0f, 1e-4f);
+    t.world.input->PushGamepadAxis(0, GamepadAxis::LeftX, 0.0f);
+    t.world.Step();
     EXPECT_EQ(t.weapons().shootingMobile, &t.ui->shootingMobile);
     EXPECT_EQ(t.ui->weaponDisplays.size(), t.weapons().weaponManager.size());
     EXPECT_EQ(t.Shown(), "Pistol");

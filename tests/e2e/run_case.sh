@@ -130,5 +130,22 @@ case "$case_name" in
     "$tool" colour "${shots[0]}" "${fill[@]}" CD5039 20 0.9    # the fire button, filled
     "$tool" colour "${shots[0]}" "${switch[@]}" 3A3A38 15 0.9  # the previous-weapon button
     ;;
+  loading_portrait)
+    # The loading screen on a portrait phone: the title and the tip stay inside the window (the
+    # title's gold in the middle of its band and none at the edges; the tip's white the same).
+    "$with_display" "$quarrow" --profile "$work/profile" --mute --quickplay --map 1 \
+      --window-size 720x1280 --screenshot "$work/shot.png" --after-frames 3 > "$work/log" 2>&1 || {
+      cat "$work/log"; exit 1; }
+    "$tool" colour "$work/shot.png" 200 300 320 130 F5B040 45 0.1  # the title
+    for x in 0 684; do
+      if "$tool" colour "$work/shot.png" "$x" 300 36 130 F5B040 45 0.01; then
+        echo "the title reaches the window's edge"; exit 1; fi
+    done
+    "$tool" colour "$work/shot.png" 0 870 720 170 FFFFFF 40 0.02  # the tip
+    for x in 0 690; do
+      if "$tool" colour "$work/shot.png" "$x" 870 30 170 FFFFFF 40 0.01; then
+        echo "the tip reaches the window's edge"; exit 1; fi
+    done
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

@@ -1,5 +1,7 @@
 #include <imgui.h>
 
+#include <cfloat>
+
 #include "items/MobileUI.h"
 #include "platform/ui/Painter.h"
 
@@ -30,6 +32,18 @@ void Chevron(ImDrawList* dl, const ui::Rect& r, int dir, glm::vec4 colour) {
     const float w = h * 0.8f * float(dir);
     dl->AddTriangleFilled(V(c + glm::vec2(w, 0)), V(c + glm::vec2(-w, -h)), V(c + glm::vec2(-w, h)),
                           Col(colour));
+}
+
+// The largest font size up to size at which text, wrapped at the box's width, fits its height
+// (a long offer on a narrow portrait button).
+float FittingSize(ui::Painter& p, const std::string& text, glm::vec2 box, float size) {
+    const float s = p.scale();
+    for (; size > 12.0f; size *= 0.9f) {
+        const float px = size * s;
+        const ImVec2 used = p.Font(px, false)->CalcTextSizeA(px, FLT_MAX, box.x * s, text.c_str());
+        if (used.y <= box.y * s) break;
+    }
+    return size;
 }
 
 }  // namespace
@@ -96,17 +110,19 @@ void MobileUI::DrawUI(ui::Painter& p) {
     DrawButton(p, Previous, l.previousWeapon, {}, look.buttonFill);
     DrawButton(p, Next, l.nextWeapon, {}, look.buttonFill);
     if (buyButtonShown) {
-        // The store's offer on the button itself ("Unlock SMG: $500"), wrapped to fit.
+        // The store's offer on the button itself ("BUY / Unlock SMG: $500"), wrapped to fit.
         const StoreLine& store = ItemHooks::Of(engine()).storeLine;
         ui::Text label = Label(l.buyButton, look.buyLabel, look);
         if (store.shown && !store.text.empty()) {
-            label.text = store.text;
-            label.fontSize = look.offerSize;
+            label.text = "<b>" + look.buyLabel + "</b>\n" + store.text;
+            label.bold = false;
             label.wrap = true;
             // A margin inside the button, about the same centre.
             const glm::vec2 margin{24.0f};
             label.rect.position += (glm::vec2(0.5f) - label.rect.pivot) * margin;
             label.rect.size -= margin;
+            label.fontSize =
+                FittingSize(p, look.buyLabel + "\n" + store.text, label.rect.size, look.offerSize);
         }
         DrawButton(p, Buy, l.buyButton, label, look.buyFill);
     }

@@ -12,18 +12,21 @@ struct SwitchWeaponsMobile {
     Shooting* shootingScript = nullptr;
     int step = 1;
     void SwitchWeapon(int i);
+    void GetRef(Shooting* s) { shootingScript = s; }
 };
 
 // The buy button, shown at a store.
 struct BuyingInGameMobile {
     BuyingInGame* buyingInGameScript = nullptr;
     void BuyFromWeaponStore();
+    void GetRef(BuyingInGame* big) { buyingInGameScript = big; }
 };
 
 // The button that picks up the player's own barricade, shown while the player touches it.
 struct PickUpBarricade {
     Shooting* shootingRef = nullptr;
     void TryPickUpBarricade();
+    void GetRef(Shooting* s) { shootingRef = s; }
 };
 
 }  // namespace quarrow

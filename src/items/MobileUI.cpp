@@ -80,6 +80,7 @@ void MobileUI::GetPlayerRef(PlayerRef& pr, Shooting* s, BuyingInGame* big) {
         movement->joystick = &joystick;
     }
     if (s) s->shootingMobile = &shootingMobile;
+    shootingMobile.shootingScript = s;
     buyingInGameMobile.buyingInGameScript = big;
     pickUpBarricadeMobile.shootingRef = s;
     switchWeaponsMobile[0].shootingScript = s;

@@ -63,9 +63,11 @@ void BuildEscapeHint(InGameCanvas& canvas, const HudData& d) {
     GameObject& hint = Child(o, "EscapeToExitText");
     TextPopup& popup = hint.AddComponent<TextPopup>();
     popup.animator = &AnimatorWith(hint, d, {"TextPopup"});
-    popup.text.rect = ui::RectLayout::At({0.5f, 1}, {0, -64}, {1400, 50});
-    popup.text.text =
-        TouchInterface::On(canvas.engine()) ? d.escapeHintTouchText : d.escapeHintText;
+    const bool touch = TouchInterface::On(canvas.engine());
+    // The touch controls hold the bottom of the screen: there the hint sits under the player.
+    popup.text.rect = touch ? ui::RectLayout::At({0.5f, 0.5f}, {0, 170}, {1400, 50})
+                            : ui::RectLayout::At({0.5f, 1}, {0, -64}, {1400, 50});
+    popup.text.text = touch ? d.escapeHintTouchText : d.escapeHintText;
     popup.text.fontSize = 32;
     popup.text.horizontal = ui::Align::Centre;
     popup.text.colour = {1.0f, 1.0f, 1.0f, 0.9f};

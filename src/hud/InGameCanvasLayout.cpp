@@ -153,12 +153,13 @@ void InGameCanvas::DrawGamePanel(ui::Painter& p) {
     if (!line.text.empty()) p.Draw(line);
 }
 
-// The store's offer; else, at an own barricade, how to pick it up with the keyboard (the touch
-// interface has its own button for that).
+// The store's offer; else, at an own barricade, how to pick it up with the keyboard. The touch
+// controls show both on their own buttons.
 std::string InGameCanvas::StoreLineText() const {
+    if (mobileUI && mobileUI->activeSelf()) return "";
     const StoreLine& store = ItemHooks::Of(engine()).storeLine;
     if (store.shown && !store.text.empty()) return store.text;
-    if (!shootingScript || !shootingScript->touchingBarricade || mobileUI) return "";
+    if (!shootingScript || !shootingScript->touchingBarricade) return "";
     std::string text = pickUpHintText;
     if (const auto at = text.find("{key}"); at != std::string::npos)
         text.replace(at, 5, shootingScript->controls.Key("buyP1"));

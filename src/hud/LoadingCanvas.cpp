@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "hud/LoadingSymbol.h"
@@ -31,6 +33,7 @@ void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     canvas.backdropTop = d.ScreenColour("backdropTop");
     canvas.backdropBottom = d.ScreenColour("backdropBottom");
     canvas.skyline = d.ScreenColour("skyline");
+    canvas.sideMargin = d.NonNegativeFloat("sideMargin");
 
     using ui::RectLayout;
     ui::Text& title = canvas.title;
@@ -116,7 +119,7 @@ void LoadingCanvas::DescribeMatch() {
         fmt::format("{}  ·  {}  ·  {}", level->name, difficulty, TimeOfDayName(settings->time));
 }
 
-void LoadingCanvas::DrawBackdrop(ui::Painter& p) const {
+void LoadingCanvas::DrawBackdrop(ui::Painter& p, const ui::Text& tip) const {
     const ui::Rect r = p.Resolve(ui::RectLayout::Fill());
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilledMultiColor({r.min.x, r.min.y}, {r.max.x, r.max.y}, Col(backdropTop),
@@ -131,17 +134,46 @@ void LoadingCanvas::DrawBackdrop(ui::Painter& p) const {
         dl->AddRectFilled({x, r.max.y - height}, {x + w - 6.0f * s, r.max.y}, Col(skyline));
     }
     // A soft band behind the tip, so it reads as the screen's footnote.
-    const ui::Rect tip = p.Resolve(tipTMP.rect);
-    dl->AddRectFilled({r.min.x, tip.min.y - 10 * s}, {r.max.x, tip.max.y + 10 * s},
+    const ui::Rect band = p.Resolve(tip.rect);
+    dl->AddRectFilled({r.min.x, band.min.y - 10 * s}, {r.max.x, band.max.y + 10 * s},
                       Col({0, 0, 0, 0.3f}));
 }
 
+// The texts as laid out for this window: on a narrow (portrait) screen the title shrinks to fit
+// between the side margins and the tip wraps onto as many lines as it needs.
+LoadingCanvas::Fitted LoadingCanvas::FitToWindow(ui::Painter& p) const {
+    Fitted f{title, matchTMP, tipTMP};
+    const float scale = p.scale();
+    const float width = p.Resolve(ui::RectLayout::Fill()).size().x / scale - 2.0f * sideMargin;
+    if (width <= 0.0f) return f;
+    const float titleSize = title.fontSize * scale;
+    const float titleWidth =
+        p.Font(titleSize, true)->CalcTextSizeA(titleSize, FLT_MAX, 0.0f, title.text.c_str()).x /
+        scale;
+    if (titleWidth > width) {
+        f.title.fontSize *= width / titleWidth;
+        f.title.rect.size.y *= width / titleWidth;
+    }
+    f.title.rect.size.x = std::min(f.title.rect.size.x, width);
+    f.match.rect.size.x = std::min(f.match.rect.size.x, width);
+    f.tip.rect.size.x = std::min(f.tip.rect.size.x, width);
+    const float tipSize = tipTMP.fontSize * scale;
+    const float tipHeight =
+        p.Font(tipSize, false)
+            ->CalcTextSizeA(tipSize, FLT_MAX, f.tip.rect.size.x * scale, tipTMP.text.c_str())
+            .y /
+        scale;
+    f.tip.rect.size.y = std::max(f.tip.rect.size.y, tipHeight + 20.0f);
+    return f;
+}
+
 void LoadingCanvas::DrawUI(ui::Painter& p) {
-    DrawBackdrop(p);
-    p.Draw(title);
-    p.Draw(matchTMP);
+    const Fitted f = FitToWindow(p);
+    DrawBackdrop(p, f.tip);
+    p.Draw(f.title);
+    p.Draw(f.match);
     p.Draw(loadingTMP);
-    p.Draw(tipTMP);
+    p.Draw(f.tip);
 }
 
 }  // namespace quarrow

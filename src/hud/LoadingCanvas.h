@@ -22,6 +22,7 @@ public:
     glm::vec4 backdropTop{0.09f, 0.1f, 0.14f, 1.0f};
     glm::vec4 backdropBottom{0.03f, 0.03f, 0.05f, 1.0f};
     glm::vec4 skyline{0.11f, 0.13f, 0.19f, 1.0f};
+    float sideMargin = 40.0f;  // canvas units kept clear at each side on a narrow screen
 
     // The widgets, laid out by BuildLoadingScreen. loadingTMP and tipTMP are set on start.
     ui::Text title, matchTMP, loadingTMP, tipTMP;
@@ -33,7 +34,11 @@ public:
 private:
     Routine LoadingAnimation();
     void DescribeMatch();
-    void DrawBackdrop(ui::Painter& painter) const;
+    struct Fitted {
+        ui::Text title, match, tip;
+    };
+    Fitted FitToWindow(ui::Painter& painter) const;
+    void DrawBackdrop(ui::Painter& painter, const ui::Text& tip) const;
 };
 
 // Fills the scene's "LoadingScreen" object from data/loading.toml: the canvas on it and the

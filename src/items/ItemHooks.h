@@ -31,9 +31,17 @@ struct ItemHooks {
     }
 };
 
+class Shooting;
+
 // The touch fire button as the weapons read it (set on the owner by the touch controls).
 struct ShootingMobile {
+    Shooting* shootingScript = nullptr;  // the local player's weapons
     bool shootButtonDown = false;
+    // The button's press (true) and release (false).
+    void ButtonInputChanged(bool input) { shootButtonDown = input; }
+    void GetRef(Shooting* s) { shootingScript = s; }
+    // Bound to nothing in our layouts; kept so a layout may bind a pistol-only button to it.
+    void ShootPistol() {}
 };
 
 }  // namespace quarrow

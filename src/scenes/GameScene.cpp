@@ -3,6 +3,7 @@
 #include "audio/Music.h"
 #include "hud/InGameCanvasBuilder.h"
 #include "hud/LoadingCanvas.h"
+#include "items/MobileUI.h"
 #include "match/InGameManager.h"
 #include "match/LevelMaker.h"
 #include "match/LevelMakerLink.h"
@@ -72,6 +73,7 @@ void BuildGameScene(Engine& engine) {
     BuildSessionWatch(engine);
     BuildCamera(engine, match.Table("Camera"));
     BuildPlayerSceneObjects(engine);
+    BuildMobileUI(engine);
     if (engine.HasTemplate("AudioManager")) engine.Instantiate("AudioManager");
     if (!Music::instance(engine) && engine.HasTemplate("Music")) engine.Instantiate("Music");
 

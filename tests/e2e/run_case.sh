@@ -130,5 +130,47 @@ case "$case_name" in
       echo "the name panel is still open"; exit 1; }
     [ "$("$tool" get-string "$work/profile" username)" = Zoe ]
     ;;
+  touch|touch_portrait)
+    # The touch controls in the window, the mouse as the finger (touch_play.sh): the stick walks,
+    # the fire button shoots, the buy button buys, the switch, fire and pick-up buttons place and
+    # take back a barricade. The stores are free and the barricade is unlocked for it. The first
+    # screenshot shows the stick's knob, the switch buttons and the fire button's fill where
+    # data/mobile.toml puts them (the keyboard's display has none of these colours there).
+    size=1280x720
+    [ "$case_name" = touch_portrait ] && size=720x1280
+    cp -r "$(dirname "$0")/../../data" "$work/data"
+    sed -i 's/{ weapon = [0-9]*, ammo = [0-9]*,/{ weapon = 0, ammo = 0,/' "$work/data/weapons.toml"
+    sed -i '/^name = "Barricade"/,/^unlocked/ s/^unlocked = false/unlocked = true/' \
+      "$work/data/weapons.toml"
+    QUARROW_DATA="$work/data" "$with_display" "$(dirname "$0")/touch_play.sh" "$quarrow" \
+      "$work/profile" "$work/log" "$size"
+    shots=("$work"/profile/screenshots/*.png)
+    [ ${#shots[@]} -eq 2 ] || { echo "expected two screenshots, found ${#shots[@]}"; exit 1; }
+    if [ "$size" = 1280x720 ]; then
+      knob=(153 540 40 40) fill=(1003 555 20 90) switch=(1005 480 25 40)
+    else
+      knob=(163 1024 50 50) fill=(392 1030 20 150) switch=(395 905 25 80)
+    fi
+    "$tool" colour "${shots[0]}" "${knob[@]}" DCDCDC 20 0.9    # the stick's knob, at rest
+    "$tool" colour "${shots[0]}" "${fill[@]}" CD5039 20 0.9    # the fire button, filled
+    "$tool" colour "${shots[0]}" "${switch[@]}" 3A3A38 15 0.9  # the previous-weapon button
+    ;;
+  loading_portrait)
+    # The loading screen on a portrait phone: the title and the tip stay inside the window (the
+    # title's gold in the middle of its band and none at the edges; the tip's white the same).
+    "$with_display" "$quarrow" --profile "$work/profile" --mute --quickplay --map 1 \
+      --window-size 720x1280 --screenshot "$work/shot.png" --after-frames 3 > "$work/log" 2>&1 || {
+      cat "$work/log"; exit 1; }
+    "$tool" colour "$work/shot.png" 200 300 320 130 F5B040 45 0.1  # the title
+    for x in 0 684; do
+      if "$tool" colour "$work/shot.png" "$x" 300 36 130 F5B040 45 0.01; then
+        echo "the title reaches the window's edge"; exit 1; fi
+    done
+    "$tool" colour "$work/shot.png" 0 870 720 170 FFFFFF 40 0.02  # the tip
+    for x in 0 690; do
+      if "$tool" colour "$work/shot.png" "$x" 870 30 170 FFFFFF 40 0.01; then
+        echo "the tip reaches the window's edge"; exit 1; fi
+    done
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "hud/InGameCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "enemies/EnemyHooks.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/NumberFormat.h"
 #include "player/InterfaceSpecs.h"
+#include "player/PlayerHealth.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerScore.h"
 #include "player/PlayerSliders.h"
@@ -164,11 +166,25 @@ void InGameCanvas::Update() {
     UpdatePlayerDisplay();
 }
 
+void InGameCanvas::UpdateHealth(PlayerState& state) {
+    const PlayerHealth* health = localPlayer ? localPlayer->GetComponent<PlayerHealth>() : nullptr;
+    const float full = health ? health->maxHealth : 100.0f;
+    const float now = state.PlayerHealth();
+    hurt.Update(now, full, engine().time().deltaTime);
+    healthTMP.text = "Health: " + Number(int(std::ceil(std::max(now, 0.0f))));
+    // Green while well, amber when it matters, red when one more bite may end it.
+    const float f = now / std::max(full, 1.0f);
+    healthTMP.colour = f > 0.6f   ? glm::vec4(0.55f, 0.95f, 0.55f, 1.0f)
+                       : f > 0.3f ? glm::vec4(1.0f, 0.8f, 0.35f, 1.0f)
+                                  : glm::vec4(1.0f, 0.4f, 0.35f, 1.0f);
+}
+
 void InGameCanvas::UpdatePlayerDisplay() {
     if (!localPlayer && inGameManager && inGameManager->localPlayer)
         WireLocalPlayer(*inGameManager->localPlayer.get());
     if (!localPlayer || !shootingScript) return;
     PlayerState& state = shootingScript->state();
+    UpdateHealth(state);
     // Prefixed in place: GCC 12 misreads "$" + text (and = "$") as an overlapping copy.
     std::string money = Number(state.Money());
     money.insert(0, 1, '$');

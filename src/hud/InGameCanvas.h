@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "hud/HudData.h"
+#include "hud/HurtFeedback.h"
 #include "hud/ScoreboardEntry.h"
 #include "netmodel/GlobalEventListener.h"
 #include "platform/core/ComponentRef.h"
@@ -31,6 +32,7 @@ class EnemySpawning;
 class InGameManager;
 class IntersceneGlobal;
 class PlayerScore;
+class PlayerState;
 class Shooting;
 
 class InGameCanvas : public GlobalEventListener, public ui::Drawable {
@@ -56,6 +58,8 @@ public:
     ui::Widget gamePanel;    // the in-play display: money, weapon and level, store line
     ui::Image statsBacking;  // a soft shade behind the round, money and weapon
     ui::Text moneyTMP, ammoDisplayTMP, weaponLevelDisplayTMP;
+    ui::Text healthTMP;        // the local player's health, beside the money
+    HurtFeedback hurt;         // the red edge when hurt and while health is low
     ui::Text weaponStoresTMP;  // the store line's look; its text is ItemHooks::storeLine
     ui::Text spectatingTMP;
     ui::Button exitButtonGO;     // in play: opens the pause menu (its Back to Menu leaves)
@@ -148,6 +152,9 @@ private:
     void RecordStatistics();
     void SetGamePanelShown(bool shown);
     void DrawGamePanel(ui::Painter& p);
+    void DrawCorner(ui::Painter& p);
+    void DrawHurtEdge(ui::Painter& p) const;
+    void UpdateHealth(PlayerState& state);
     void DrawScoreboard(ui::Painter& p);
 
     const HudData* data_ = nullptr;

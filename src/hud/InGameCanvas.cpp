@@ -62,6 +62,9 @@ void InGameCanvas::SetHooks() {
     player.wireLocalPlayer = [this](GameObject& p) { WireLocalPlayer(p); };
     player.addAchievement = [this](const std::string& line) { AddAchievement(line); };
     ItemHooks::Of(engine()).showTileObstructed = [this] { ShowTileObstructed(); };
+    ItemHooks::Of(engine()).showPurchaseRefused = [this](const std::string& why) {
+        ShowPurchaseRefused(why);
+    };
     HudHooks::Of(engine()).canvasRewardRevive = [this] { OnRewardRevive(); };
 }
 
@@ -80,6 +83,7 @@ void InGameCanvas::ClearHooks() {
     player.wireLocalPlayer = nullptr;
     player.addAchievement = nullptr;
     ItemHooks::Of(engine()).showTileObstructed = nullptr;
+    ItemHooks::Of(engine()).showPurchaseRefused = nullptr;
     HudHooks::Of(engine()).canvasRewardRevive = nullptr;
 }
 
@@ -103,9 +107,24 @@ void InGameCanvas::Configure(const HudData& data) {
     weaponStoresTMP.colour = data.storeLineColour;
     powerUpInfoPrefab.colour = data.floatingTextColour;
     tileObstructedTemplate.colour = data.tileObstructedColour;
+    storeHintTMP.colour = data.storeHintColour;
+    purchaseRefusedTMP.colour = data.purchaseRefusedColour;
     scoreboardTitle.text = "<b>" + data.gameOverText + "</b>";
     scoreboardTitle.gradient = data.gameOverGradient;
     SetRoundGradient(false);
+}
+
+void InGameCanvas::ShowPurchaseRefused(const std::string& reason) {
+    purchaseRefusedTMP.text = reason;
+    refusedUntil_ = engine().time().time + double(data_ ? data_->purchaseRefusedSeconds : 2.5f);
+}
+
+std::string InGameCanvas::StoreHintText(const HudData& data, std::string_view key, bool gamepad,
+                                        bool touch) {
+    std::string text =
+        touch ? data.storeHintTouch : (gamepad ? data.storeHintGamepad : data.storeHintKeys);
+    if (const auto at = text.find("{key}"); at != std::string::npos) text.replace(at, 5, key);
+    return text;
 }
 
 void InGameCanvas::WireLocalPlayer(GameObject& player) {

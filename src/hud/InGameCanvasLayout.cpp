@@ -9,6 +9,7 @@
 #include "items/ItemHooks.h"
 #include "items/Shooting.h"
 #include "platform/core/Animator.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/Painter.h"
 #include "player/GameManager.h"
 
@@ -50,6 +51,12 @@ constexpr glm::vec2 kCornerAt{16.0f, 14.0f};
 constexpr float kCornerPad = 26.0f;
 constexpr float kExitColumn = 170.0f + 30.0f + 24.0f;
 
+// The interface is sized by the window's height; a window narrower than it is tall would give the
+// corner and Exit half its width, so they shrink with the width there.
+float NarrowScale(float canvasWidth) {
+    return std::clamp(canvasWidth / 1000.0f, 0.6f, 1.0f);
+}
+
 // A text's width in canvas units, measured with the font it is drawn in.
 float Measure(const ui::Painter& p, const ui::Text& t) {
     if (t.text.empty()) return 0.0f;
@@ -86,10 +93,14 @@ void InGameCanvas::LayOut() {
     weaponLevelDisplayTMP = Label(RectLayout::At({0, 0}, {46, 240}, {400, 50}), 38, true);
     weaponStoresTMP =
         Label(RectLayout::At({0.5f, 1}, {0, -150}, {1500, 64}), 42, true, Align::Centre);
+    storeHintTMP = Label(RectLayout::At({0.5f, 1}, {0, -96}, {1500, 50}), 34, true, Align::Centre);
+    purchaseRefusedTMP =
+        Label(RectLayout::At({0.5f, 1}, {0, -206}, {1500, 56}), 40, true, Align::Centre);
     spectatingTMP = Label(RectLayout::At({0.5f, 0}, {0, 34}, {900, 80}), 58, true, Align::Centre);
     spectatingTMP.Hide();
     spectatorItemsToDeactivate = {&gamePanel, &exitButtonGO};
     exitButtonGO = MakeButton(RectLayout::At({1, 0}, {-30, 30}, {170, 66}), "Exit", 30);
+    exitHome_ = exitButtonGO.rect;
     exitButtonGO.onClick = [this] {
         if (GameManager* m = FindGameManager(engine())) m->PauseGame();
     };
@@ -163,6 +174,12 @@ void InGameCanvas::DrawUI(ui::Painter& p) {
     } else if (gamePanel.shown) {
         DrawGamePanel(p);
     }
+    const float k =
+        NarrowScale(p.Resolve(RectLayout::Fill()).size().x / std::max(p.scale(), 1e-3f));
+    exitButtonGO.rect = exitHome_;
+    exitButtonGO.rect.position *= k;
+    exitButtonGO.rect.size *= k;
+    exitButtonGO.fontSize = 30.0f * k;
     p.Draw(exitButtonGO);
     if (scoreboard.shown) DrawScoreboard(p);
 }
@@ -187,7 +204,9 @@ void InGameCanvas::DrawCorner(ui::Painter& p) {
     const glm::vec2 size{right - kCornerAt.x + kCornerPad, bottom - kCornerAt.y + 4.0f};
     const float canvasWidth = p.Resolve(RectLayout::Fill()).size().x / std::max(p.scale(), 1e-3f);
     const float room = canvasWidth - kCornerAt.x - kExitColumn;
-    const float k = size.x > room && room > 0.0f ? std::max(room / size.x, 0.45f) : 1.0f;
+    // A narrow window (portrait) shrinks the corner with it; a tight one shrinks it to fit.
+    float k = NarrowScale(canvasWidth);
+    if (size.x * k > room && room > 0.0f) k = std::max(room / size.x, 0.4f);
     if (panel) {
         ui::Image backing = statsBacking;
         backing.rect.size = size * k;
@@ -222,15 +241,27 @@ void InGameCanvas::DrawHurtEdge(ui::Painter& p) const {
 }
 
 void InGameCanvas::DrawGamePanel(ui::Painter& p) {
+    const float canvasWidth = p.Resolve(RectLayout::Fill()).size().x / std::max(p.scale(), 1e-3f);
+    // A long line in a narrow window: smaller, never cut at the sides.
+    const auto fitted = [&](ui::Text t) {
+        const float width = Measure(p, t), room = canvasWidth - 60.0f;
+        if (width > room && width > 0.0f) t.fontSize *= std::max(room / width, 0.5f);
+        t.rect.size.x = std::min(t.rect.size.x, canvasWidth);
+        return t;
+    };
+    if (engine().time().time < refusedUntil_) p.Draw(fitted(purchaseRefusedTMP));
     ui::Text line = weaponStoresTMP;
     line.text = StoreLineText();
     if (line.text.empty()) return;
-    // A long offer in a narrow window: smaller, never cut at the sides.
-    const float canvasWidth = p.Resolve(RectLayout::Fill()).size().x / std::max(p.scale(), 1e-3f);
-    const float width = Measure(p, line), room = canvasWidth - 60.0f;
-    if (width > room && width > 0.0f) line.fontSize *= std::max(room / width, 0.5f);
-    line.rect.size.x = std::min(line.rect.size.x, canvasWidth);
-    p.Draw(line);
+    p.Draw(fitted(line));
+    const StoreLine& store = ItemHooks::Of(engine()).storeLine;
+    if (!data_ || !store.shown || store.text.empty() || !shootingScript) return;
+    const InputState* in = engine().Get<InputState>();
+    const GameObject* touch = mobileUI.get();
+    ui::Text hint = storeHintTMP;
+    hint.text = StoreHintText(*data_, shootingScript->controls.Key("buyP1"),
+                              in && in->gamepadCount() > 0, touch && touch->activeInHierarchy());
+    p.Draw(fitted(hint));
 }
 
 // The store's offer; else, at an own barricade, how to pick it up with the keyboard (the touch

@@ -355,6 +355,7 @@ void BuildPlayer(GameObject& o, const PlayerAssets& assets) {
     sliders.defaultScale = s.defaultScale;
     sliders.weaponInfoTextPosition = s.weaponInfoTextPosition;
     sliders.textColor = s.textColor;
+    sliders.fallSeconds = d.clips.deathLength;
 
     for (const auto& part : assets.parts) part(o);
     if (!o.GetComponent<PlayerWeapons>()) AddStarterWeapons(o, holder, d);

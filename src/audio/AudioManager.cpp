@@ -47,10 +47,13 @@ void AudioManager::Awake() {
     }
 }
 
-void AudioManager::PlaySound(std::string_view name) {
+void AudioManager::PlaySound(std::string_view name, float volumeScale) {
     for (Sounds& s : sounds) {
         if (s.name != name) continue;
-        if (s.source) s.source->Play();
+        if (!s.source) return;
+        const float scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 1.0f;
+        s.source->volume = s.volume * effectsVolume_ * scale;
+        s.source->Play();
         return;
     }
     Log::Warning("Sound " + std::string(name) + " not found");

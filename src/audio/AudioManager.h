@@ -28,7 +28,9 @@ public:
     void Awake() override;
     // Starts the first entry called name from its beginning; an unknown name logs
     // "Sound <name> not found" and plays nothing.
-    void PlaySound(std::string_view name);
+    void PlaySound(std::string_view name) { PlaySound(name, 1.0f); }
+    // The same, this once at volumeScale (0..1) of the entry's volume: a sound heard from afar.
+    void PlaySound(std::string_view name, float volumeScale);
 
     // Every entry plays at its own volume times f (0..1) from now on, what is sounding included.
     void SetEffectsVolume(float f);

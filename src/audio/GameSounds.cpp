@@ -21,7 +21,7 @@ namespace {
 
 using namespace synth;
 
-constexpr std::array<std::string_view, 29> kNames = {"Knife",
+constexpr std::array<std::string_view, 33> kNames = {"Knife",
                                                      "Pistol",
                                                      "SMG",
                                                      "Shotgun",
@@ -49,7 +49,11 @@ constexpr std::array<std::string_view, 29> kNames = {"Knife",
                                                      "Sentry2",
                                                      "GruntFemale",
                                                      "GruntMale",
-                                                     "GruntRokrat"};
+                                                     "GruntRokrat",
+                                                     "GameOver",
+                                                     "Groan0",
+                                                     "Groan1",
+                                                     "Groan2"};
 
 Buffer Layer(const Tone& tone, float seconds, const Envelope& env, std::uint32_t seed = 1) {
     Buffer b = Oscillate(tone, seconds, seed);
@@ -126,6 +130,57 @@ Buffer Zombie(int digit) {
     Reverb(v, 0.3f, 0.5f, 0.15f, 0.25f);
     Normalize(v, 0.85f);
     return v;
+}
+
+// A zombie's groan from afar: long, low and slow, a throat that rises and sinks; quieter at the
+// top than a death, so a crowd of them is a murmur under the guns.
+Buffer Groan(int digit) {
+    const float pitch[3] = {72, 64, 84};
+    const float length[3] = {1.5f, 1.9f, 1.3f};
+    const float f1[3] = {400, 350, 460};
+    const float f2[3] = {850, 760, 980};
+    const float s = length[digit];
+    Buffer v = Oscillate({Wave::Saw, pitch[digit], pitch[digit] * 0.8f, 0.0f, 0.5f,
+                          2.2f + 0.6f * float(digit), 2.5f},
+                         s);
+    Mix(v, Oscillate(NoiseTone(), s, 60 + digit), 0.25f);
+    Buffer a = v, b = v;
+    Filter(a, FilterType::BandPass, f1[digit] * 0.8f, f1[digit], 4.0f);  // the jaw opens ...
+    Filter(b, FilterType::BandPass, f2[digit], f2[digit] * 0.8f, 5.0f);  // ... and closes
+    Buffer out;
+    Mix(out, a, 1.0f);
+    Mix(out, b, 0.45f);
+    Filter(out, FilterType::LowPass, 2200, 1400, 0.7f);
+    Shape(out, {.attack = s * 0.3f, .hold = s * 0.2f, .decay = s * 0.5f, .curve = 1.2f});
+    Drive(out, 1.4f);
+    Reverb(out, 0.35f, 0.6f, 0.2f, 0.3f);
+    Normalize(out, 0.7f);
+    return out;
+}
+
+// The game is lost: a low brass fall to a dark minor chord over a distant boom.
+Buffer GameOver() {
+    Buffer b;
+    const float fall[3] = {55, 53, 51};  // G3, F3, Eb3, then the chord on C3
+    for (int i = 0; i < 3; ++i) {
+        const float hz = NoteHz(fall[i]);
+        Buffer n = Layer({Wave::Saw, hz, hz}, 0.5f,
+                         {.attack = 0.02f, .hold = 0.25f, .decay = 0.22f, .curve = 1.5f});
+        Filter(n, FilterType::LowPass, 2400, 900, 0.9f);
+        Mix(b, n, 0.7f, 0.28f * float(i));
+    }
+    for (float note : {48.0f, 51.0f, 55.0f, 36.0f}) {  // C minor, and C2 under it
+        Buffer n = Layer({Wave::Saw, NoteHz(note), NoteHz(note) * 0.985f}, 2.2f,
+                         {.attack = 0.04f, .hold = 0.6f, .decay = 1.5f, .curve = 1.6f});
+        Filter(n, FilterType::LowPass, 2200, 500, 0.9f);
+        Mix(b, n, note < 40.0f ? 0.3f : 0.45f, 0.84f);
+    }
+    Buffer boom = Layer({Wave::Sine, 70, 32, 0.6f}, 1.6f, {.attack = 0.005f, .decay = 1.4f});
+    Mix(b, boom, 0.35f, 0.84f);
+    Reverb(b, 0.6f, 0.5f, 0.25f, 0.0f);
+    FadeOut(b, 0.3f);
+    Normalize(b, 0.85f);
+    return b;
 }
 
 Buffer Sentry(int digit) {
@@ -437,6 +492,8 @@ const std::map<std::string_view, Recipe>& Recipes() {
         r["Explosion"] = Explosion;
         for (int d = 0; d < 4; ++d) r[kNames[19 + std::size_t(d)]] = [d] { return Zombie(d); };
         for (int d = 0; d < 3; ++d) r[kNames[23 + std::size_t(d)]] = [d] { return Sentry(d); };
+        r["GameOver"] = GameOver;
+        for (int d = 0; d < 3; ++d) r[kNames[30 + std::size_t(d)]] = [d] { return Groan(d); };
         r["GruntFemale"] = [] { return Grunt(270, 215, 720, 1250, 0.24f, 50); };
         r["GruntMale"] = [] { return Grunt(135, 100, 620, 1050, 0.26f, 51); };
         r["GruntRokrat"] = [] {

@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "enemies/EnemyMovement.h"
 #include "enemies/EnemySpawning.h"
+#include "enemies/HitFlash.h"
 #include "enemies/NetworkedObject.h"
 #include "enemies/PowerupDrop.h"
 #include "match/InGameManager.h"
@@ -43,6 +44,7 @@ void EnemyHealth::SyncEnemyHealth() {
     const bool hit = h < seenHealth_;
     seenHealth_ = h;
     if (!hit) return;
+    if (auto* flash = gameObject().GetComponent<HitFlash>()) flash->Flash();
     if (h <= 0.0f) {
         if (wasAlive) DeathReactions();
         return;

@@ -92,6 +92,7 @@ void SettingsScreen::Start() {
     shadowsOn = render.shadows;
     nightLightsOn = render.localLights;
     aimWithMouseOn = s.GetInt(kAimWithMouseKey, 0) != 0;
+    cameraShakeOn = s.GetInt(kCameraShakeKey, 1) != 0;
     effectsSlider.SetValueWithoutNotify(AudioManager::StoredEffectsVolume(s));
     if (menu) {
         music.slider = &menu->musicSlider;
@@ -117,6 +118,7 @@ void SettingsScreen::RefreshTexts() {
     shadows.choice.label = OnOff(shadowsOn);
     nightLights.choice.label = OnOff(nightLightsOn);
     aimWithMouse.choice.label = OnOff(aimWithMouseOn);
+    cameraShake.choice.label = OnOff(cameraShakeOn);
     if (music.slider) music.value.text = Percent(music.slider->normalized());
     effects.value.text = Percent(effectsSlider.value);
     if (zoom.slider) {
@@ -185,6 +187,11 @@ void SettingsScreen::SetAimWithMouse(bool on) {
     engine().settings().SetInt(kAimWithMouseKey, on ? 1 : 0);
 }
 
+void SettingsScreen::SetCameraShake(bool on) {
+    cameraShakeOn = on;
+    engine().settings().SetInt(kCameraShakeKey, on ? 1 : 0);
+}
+
 void SettingsScreen::ChangeEffectsVolume(float f) {
     AudioManager::ChangeEffectsVolume(engine(), f);
     // A taste of the new level, not a sound per step of the drag.
@@ -212,6 +219,7 @@ void SettingsScreen::BuildNavigation() {
     navigation.Add({.button = &uiScale.choice, .onSideways = [this](int d) { StepUiScale(d); }});
     navigation.Add(toggle(shadows.choice));
     navigation.Add(toggle(nightLights.choice));
+    navigation.Add(toggle(cameraShake.choice));
     if (music.slider) navigation.Add({.slider = music.slider, .step = 0.05f});
     navigation.Add({.slider = &effectsSlider, .step = 0.05f});
     if (zoom.slider) navigation.Add({.slider = zoom.slider, .step = zoom.slider->maxValue / 20});
@@ -307,6 +315,7 @@ void SettingsScreen::LayOut() {
     left.Row(uiScale, "Interface size");
     left.Row(shadows, "Shadows");
     left.Row(nightLights, "Night lights");
+    left.Row(cameraShake, "Camera shake");
     left.y += Column::kGap;
     left.Heading(playerHeading, "Player");
     changeNameButton.label = "Change Name";
@@ -344,6 +353,7 @@ void SettingsScreen::LayOut() {
     };
     shadows.choice.onClick = [this] { SetShadows(!shadowsOn); };
     nightLights.choice.onClick = [this] { SetNightLights(!nightLightsOn); };
+    cameraShake.choice.onClick = [this] { SetCameraShake(!cameraShakeOn); };
     aimWithMouse.choice.onClick = [this] { SetAimWithMouse(!aimWithMouseOn); };
     keyBindings.choice.onClick = [this] {
         if (onKeyBindings) onKeyBindings();
@@ -415,8 +425,8 @@ void SettingsScreen::DrawUI(ui::Painter& p) {
     p.Draw(startOverHeading);
     p.Draw(lobbyHintsLabel);
     p.Draw(everythingLabel);
-    for (Row* row : {&fullscreen, &windowSize, &vsync, &uiScale, &shadows, &nightLights, &music,
-                     &effects, &zoom, &aimWithMouse, &keyBindings})
+    for (Row* row : {&fullscreen, &windowSize, &vsync, &uiScale, &shadows, &nightLights,
+                     &cameraShake, &music, &effects, &zoom, &aimWithMouse, &keyBindings})
         DrawRow(p, *row);
     p.Draw(playerName);
     p.Draw(changeNameButton);

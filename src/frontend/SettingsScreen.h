@@ -6,7 +6,7 @@
 //
 // Settings keys: "fullscreen", "windowWidth" and "windowHeight", "vsync", "uiScale", "shadows",
 // "nightLights" (ints 0/1 and floats), "effectsVolume" (0 to 1), "aimWithMouse" (0/1, off by
-// default); with the menu's "musicVolume" and "cameraZoomSensitivity" and the bindings'
+// default), "cameraShake" (0/1, on by default); with the menu's "musicVolume" and "cameraZoomSensitivity" and the bindings'
 // "controls".
 #include <glm/glm.hpp>
 
@@ -33,6 +33,7 @@ public:
     static constexpr const char* kShadowsKey = "shadows";
     static constexpr const char* kNightLightsKey = "nightLights";
     static constexpr const char* kAimWithMouseKey = "aimWithMouse";
+    static constexpr const char* kCameraShakeKey = "cameraShake";
 
     // One line of the screen: what it sets, and the control that sets it.
     struct Row {
@@ -52,7 +53,7 @@ public:
     ui::Panel panel;
     ui::Text title, displayHeading, soundHeading, controlsHeading, playerHeading, startOverHeading;
     ui::Text playerName, lobbyHintsLabel, everythingLabel;
-    Row fullscreen, windowSize, vsync, uiScale, shadows, nightLights;
+    Row fullscreen, windowSize, vsync, uiScale, shadows, nightLights, cameraShake;
     Row music, effects, zoom, aimWithMouse, keyBindings;
     ui::Slider effectsSlider;
     ui::Button changeNameButton, resetHintsButton, resetAllButton, backButton;
@@ -63,7 +64,7 @@ public:
 
     // --- running state: what is in effect (read at start, then kept with every change)
     bool fullscreenOn = false, vsyncOn = true, shadowsOn = true, nightLightsOn = true;
-    bool aimWithMouseOn = false;
+    bool aimWithMouseOn = false, cameraShakeOn = true;
     glm::ivec2 windowedSize{1280, 720};
     float uiScaleValue = 1.0f;
 
@@ -85,6 +86,7 @@ public:
     void SetShadows(bool on);
     void SetNightLights(bool on);
     void SetAimWithMouse(bool on);
+    void SetCameraShake(bool on);
     void ChangeEffectsVolume(float f);
 
     // Keyboard and gamepad: the confirmation when it is open, else the screen.

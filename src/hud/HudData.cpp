@@ -31,6 +31,10 @@ HudData LoadHudData(const DataTable& root) {
     d.tileObstructedText = c.String("tileObstructedText");
     d.pickUpHintText = c.String("pickUpHintText");
     d.gameOverText = c.String("gameOverText");
+    d.storeHintKeys = c.String("storeHintKeys");
+    d.storeHintGamepad = c.String("storeHintGamepad");
+    d.storeHintTouch = c.String("storeHintTouch");
+    d.purchaseRefusedSeconds = c.PositiveFloat("purchaseRefusedSeconds");
     d.whiteGradient = Gradient(c.Table("whiteGradient"));
     d.redGradient = Gradient(c.Table("redGradient"));
     d.gameOverGradient = Gradient(c.Table("gameOverGradient"));
@@ -41,6 +45,8 @@ HudData LoadHudData(const DataTable& root) {
     d.spectatingColour = colours.ScreenColour("spectating");
     d.floatingTextColour = colours.ScreenColour("floatingText");
     d.tileObstructedColour = colours.ScreenColour("tileObstructed");
+    d.storeHintColour = colours.ScreenColour("storeHint");
+    d.purchaseRefusedColour = colours.ScreenColour("purchaseRefused");
     d.popupYOffset = root.Table("PowerUpInfo").Float("yOffset");
     const DataTable hint = root.Table("EscapeToExitAnim");
     d.escapeHintLength = hint.PositiveFloat("animLength");

@@ -22,9 +22,13 @@ struct HudData {
     std::string tileObstructedText = "That tile is taken";
     std::string pickUpHintText = "Press {key} to pick up your barricade";
     std::string gameOverText = "GAME OVER";
+    std::string storeHintKeys = "[{key}] Buy", storeHintGamepad = "[{key}] or (X) Buy",
+                storeHintTouch = "Tap Buy";
+    float purchaseRefusedSeconds = 2.5f;
     ui::VerticalGradient whiteGradient, redGradient, gameOverGradient;
     glm::vec4 moneyColour{1.0f}, weaponColour{1.0f}, storeLineColour{1.0f}, spectatingColour{1.0f},
-        floatingTextColour{1.0f}, tileObstructedColour{1.0f};
+        floatingTextColour{1.0f}, tileObstructedColour{1.0f}, storeHintColour{1.0f},
+        purchaseRefusedColour{1.0f};
     float popupYOffset = 54.0f;
     float escapeHintLength = 4.0f;
     std::string escapeHintText, escapeHintTouchText;

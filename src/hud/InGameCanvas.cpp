@@ -1,6 +1,7 @@
 #include "hud/InGameCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "enemies/EnemyHooks.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/NumberFormat.h"
 #include "player/InterfaceSpecs.h"
+#include "player/PlayerHealth.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerScore.h"
 #include "player/PlayerSliders.h"
@@ -60,6 +62,9 @@ void InGameCanvas::SetHooks() {
     player.wireLocalPlayer = [this](GameObject& p) { WireLocalPlayer(p); };
     player.addAchievement = [this](const std::string& line) { AddAchievement(line); };
     ItemHooks::Of(engine()).showTileObstructed = [this] { ShowTileObstructed(); };
+    ItemHooks::Of(engine()).showPurchaseRefused = [this](const std::string& why) {
+        ShowPurchaseRefused(why);
+    };
     HudHooks::Of(engine()).canvasRewardRevive = [this] { OnRewardRevive(); };
 }
 
@@ -78,6 +83,7 @@ void InGameCanvas::ClearHooks() {
     player.wireLocalPlayer = nullptr;
     player.addAchievement = nullptr;
     ItemHooks::Of(engine()).showTileObstructed = nullptr;
+    ItemHooks::Of(engine()).showPurchaseRefused = nullptr;
     HudHooks::Of(engine()).canvasRewardRevive = nullptr;
 }
 
@@ -101,9 +107,24 @@ void InGameCanvas::Configure(const HudData& data) {
     weaponStoresTMP.colour = data.storeLineColour;
     powerUpInfoPrefab.colour = data.floatingTextColour;
     tileObstructedTemplate.colour = data.tileObstructedColour;
+    storeHintTMP.colour = data.storeHintColour;
+    purchaseRefusedTMP.colour = data.purchaseRefusedColour;
     scoreboardTitle.text = "<b>" + data.gameOverText + "</b>";
     scoreboardTitle.gradient = data.gameOverGradient;
     SetRoundGradient(false);
+}
+
+void InGameCanvas::ShowPurchaseRefused(const std::string& reason) {
+    purchaseRefusedTMP.text = reason;
+    refusedUntil_ = engine().time().time + double(data_ ? data_->purchaseRefusedSeconds : 2.5f);
+}
+
+std::string InGameCanvas::StoreHintText(const HudData& data, std::string_view key, bool gamepad,
+                                        bool touch) {
+    std::string text =
+        touch ? data.storeHintTouch : (gamepad ? data.storeHintGamepad : data.storeHintKeys);
+    if (const auto at = text.find("{key}"); at != std::string::npos) text.replace(at, 5, key);
+    return text;
 }
 
 void InGameCanvas::WireLocalPlayer(GameObject& player) {
@@ -164,11 +185,25 @@ void InGameCanvas::Update() {
     UpdatePlayerDisplay();
 }
 
+void InGameCanvas::UpdateHealth(PlayerState& state) {
+    const PlayerHealth* health = localPlayer ? localPlayer->GetComponent<PlayerHealth>() : nullptr;
+    const float full = health ? health->maxHealth : 100.0f;
+    const float now = state.PlayerHealth();
+    hurt.Update(now, full, engine().time().deltaTime);
+    healthTMP.text = "Health: " + Number(int(std::ceil(std::max(now, 0.0f))));
+    // Green while well, amber when it matters, red when one more bite may end it.
+    const float f = now / std::max(full, 1.0f);
+    healthTMP.colour = f > 0.6f   ? glm::vec4(0.55f, 0.95f, 0.55f, 1.0f)
+                       : f > 0.3f ? glm::vec4(1.0f, 0.8f, 0.35f, 1.0f)
+                                  : glm::vec4(1.0f, 0.4f, 0.35f, 1.0f);
+}
+
 void InGameCanvas::UpdatePlayerDisplay() {
     if (!localPlayer && inGameManager && inGameManager->localPlayer)
         WireLocalPlayer(*inGameManager->localPlayer.get());
     if (!localPlayer || !shootingScript) return;
     PlayerState& state = shootingScript->state();
+    UpdateHealth(state);
     // Prefixed in place: GCC 12 misreads "$" + text (and = "$") as an overlapping copy.
     std::string money = Number(state.Money());
     money.insert(0, 1, '$');

@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "hud/HudData.h"
+#include "hud/HurtFeedback.h"
 #include "hud/ScoreboardEntry.h"
 #include "netmodel/GlobalEventListener.h"
 #include "platform/core/ComponentRef.h"
@@ -31,6 +32,7 @@ class EnemySpawning;
 class InGameManager;
 class IntersceneGlobal;
 class PlayerScore;
+class PlayerState;
 class Shooting;
 
 class InGameCanvas : public GlobalEventListener, public ui::Drawable {
@@ -56,7 +58,11 @@ public:
     ui::Widget gamePanel;    // the in-play display: money, weapon and level, store line
     ui::Image statsBacking;  // a soft shade behind the round, money and weapon
     ui::Text moneyTMP, ammoDisplayTMP, weaponLevelDisplayTMP;
-    ui::Text weaponStoresTMP;  // the store line's look; its text is ItemHooks::storeLine
+    ui::Text healthTMP;           // the local player's health, beside the money
+    HurtFeedback hurt;            // the red edge when hurt and while health is low
+    ui::Text weaponStoresTMP;     // the store line's look; its text is ItemHooks::storeLine
+    ui::Text storeHintTMP;        // beside it: the key or button that buys
+    ui::Text purchaseRefusedTMP;  // why the last purchase was refused, for a moment
     ui::Text spectatingTMP;
     ui::Button exitButtonGO;     // in play: opens the pause menu (its Back to Menu leaves)
     ui::Text powerUpInfoPrefab;  // the floating message's look
@@ -124,6 +130,11 @@ public:
     void ShowTileObstructed();
     // The line low in the middle: the store's offer, or how to pick up an own barricade.
     std::string StoreLineText() const;
+    // What buys at a store on the device in use: the touch Buy button, the buy key, and the
+    // gamepad's buy button when a pad is connected.
+    static std::string StoreHintText(const HudData& data, std::string_view key, bool gamepad,
+                                     bool touch);
+    void ShowPurchaseRefused(const std::string& reason);
 
     void AddSentryGun(GameObject& sentry);
     void RemoveSentryGun(GameObject& sentry);
@@ -148,17 +159,22 @@ private:
     void RecordStatistics();
     void SetGamePanelShown(bool shown);
     void DrawGamePanel(ui::Painter& p);
+    void DrawCorner(ui::Painter& p);
+    void DrawHurtEdge(ui::Painter& p) const;
+    void UpdateHealth(PlayerState& state);
     void DrawScoreboard(ui::Painter& p);
 
     const HudData* data_ = nullptr;
     ui::List<ScoreboardEntry> scoreboardHeaderList_;  // the column titles, one row
     ui::RectLayout switchHome_;                       // the switch's place before its clip
+    ui::RectLayout exitHome_;                         // Exit's place in a wide window
     float switchFontSize_ = 32.0f;
     bool roundNumberRed_ = false;
     bool bannerChangedRound_ = true;  // the current banner has passed its ChangeRoundNumber
     bool reloadRequested_ = false;
     bool warnedLevelColour_ = false;
     bool mobileUIWasShown_ = false;
+    double refusedUntil_ = -1.0;  // engine time
 };
 
 }  // namespace quarrow

@@ -1,5 +1,6 @@
 // InGameCanvas: the game-over sequence, the scoreboard and achievements, the play-again vote and
 // the rewarded revive.
+#include "audio/AudioManager.h"
 #include "hud/GameOverStats.h"
 #include "hud/HudHooks.h"
 #include "hud/InGameCanvas.h"
@@ -38,6 +39,8 @@ Routine InGameCanvas::GameOver() {
     if (roundNumberAnimator) roundNumberAnimator->speed = 1.0f;
     co_await Wait(gameOverTextGrowDelay);
     SetGamePanelShown(false);
+    // The sting lands with the text.
+    if (AudioManager* audio = engine().FindComponent<AudioManager>()) audio->PlaySound("GameOver");
     if (GameObject* text = gameOverTextGO.get()) {
         text->SetActive(true);
         if (gameOverTextAnimator) gameOverTextAnimator->Restart("GameOverGrowIn");

@@ -6,6 +6,7 @@
 #include "match/InGameManager.h"
 #include "platform/input/InputState.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/NumberFormat.h"
 #include "player/PlayerInput.h"
 #include "player/PlayerRef.h"
 #include "player/PlayerScore.h"
@@ -117,12 +118,23 @@ void BuyingInGame::OnTriggerExit(const Collision& other) {
 
 // ---------------------------------------------------------------- buying
 
+// The only reason a store refuses is money: say how much is missing.
+std::string BuyingInGame::RefusalText(int price, int money) {
+    return "Not enough money: $" + ui::FormatNumber(std::int64_t(price) - money) + " more needed";
+}
+
+void BuyingInGame::Refuse(int price) {
+    sound_.Play(engine(), "Buzzer");
+    if (auto& show = ItemHooks::Of(engine()).showPurchaseRefused)
+        show(RefusalText(price, state().Money()));
+}
+
 void BuyingInGame::PurchaseAttempt() {
     if (!isOwner() || !inWeaponStoreRadius || !playerScore || !shootingScript) return;
     if (weaponIndex < 0 || weaponIndex >= int(shootingScript->weaponManager.size())) return;
     if (storeType == "weapon" && !Unlocked(weaponIndex)) {
         if (!playerScore->RemoveMoney(weaponPriceRef)) {
-            sound_.Play(engine(), "Buzzer");
+            Refuse(weaponPriceRef);
             return;
         }
         shootingScript->weaponManager[std::size_t(weaponIndex)].unlocked = true;
@@ -130,7 +142,7 @@ void BuyingInGame::PurchaseAttempt() {
         sound_.Play(engine(), "Purchase");
     } else if (storeType == "weapon" || storeType == "ammo") {
         if (!playerScore->RemoveMoney(ammoPriceRef)) {
-            sound_.Play(engine(), "Buzzer");
+            Refuse(ammoPriceRef);
             return;
         }
         shootingScript->AddAmmo(weaponIndex, ammoAmountRef);

@@ -49,9 +49,12 @@ public:
     void OnTriggerExit(const Collision& other) override;
 
     void PurchaseAttempt();
+    // What the screen says when money is short for a price.
+    static std::string RefusalText(int price, int money);
     void UpdateControls() override;
 
 private:
+    void Refuse(int price);
     void EnterWeaponStore(WeaponStore& store);
     void EnterAmmoStore();
     void SetLine(std::string text, bool shown);

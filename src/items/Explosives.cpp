@@ -50,6 +50,7 @@ void Explosives::Explode(const glm::vec3& explosionLocation) {
         HitCollider(target);
     }
     Effects::Of(engine()).Burst(EffectKind::Explosion, explosionLocation, {0, 1, 0}, radius);
+    Effects::Of(engine()).Shake(explosionLocation, radius);
     sound_.Play(engine(), "Explosion");
     engine().Destroy(gameObject());
 }

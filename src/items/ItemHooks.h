@@ -20,6 +20,9 @@ struct ItemHooks {
     StoreLine storeLine;
     // The floating "tile taken" message (a placement on a tile that already holds an item).
     std::function<void()> showTileObstructed;
+    // A purchase refused: the reason, shown on screen by the display (the buzzer alone says
+    // nothing about why).
+    std::function<void(const std::string& reason)> showPurchaseRefused;
     // Touch controls: restart the fire button's fill after a shot.
     std::function<void()> rateOfFireAnimation;
     // Touch controls: show or hide the barricade pick-up button.

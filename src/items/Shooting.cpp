@@ -45,6 +45,7 @@ void Shooting::Start() {
 
 void Shooting::UpdateControls() {
     controls = Tools::loadControls(engine().settings());
+    aimWithMouse = MouseAimOn(engine().settings());
 }
 
 void Shooting::Attached() {
@@ -126,6 +127,7 @@ void Shooting::HandleFireInput() {
     if (IsLocalPlayerDead() || !canFire) return;
     const InputState* in = engine().Get<InputState>();
     const bool held = (in && BindingHeld(*in, controls, "shootP1")) ||
+                      (in && aimWithMouse && MouseShootHeld(*in)) ||
                       (shootingMobile && shootingMobile->shootButtonDown);
     if (!held) return;
     WeaponSlot slot = ActiveSlot();

@@ -61,6 +61,7 @@ public:
 
     // Running state, per life of the object (the waits close by their routines).
     BindingTable controls;
+    bool aimWithMouse = false;  // the left mouse button shoots too (read with the bindings)
     bool canFire = true;
     bool canPlayNoAmmoSound = true;
     ObjectRef barricadeRef;  // own barricade that the player touches (owner)

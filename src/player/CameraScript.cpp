@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "match/InGameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/model/Effects.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
@@ -12,6 +14,16 @@ void CameraScript::Awake() {
     const float stored = engine().settings().GetFloat("cameraZoomSensitivity", 0.0f);
     // A damaged setting must not fling the camera away: the menu keeps it in 0..1.
     userSensitivity = std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 0.0f;
+    kickOn = engine().settings().GetInt(CameraKick::kSettingKey, 1) != 0;
+}
+
+// The follow's position plus this frame's shake; the shake never moves where the follow rests.
+glm::vec3 CameraScript::Kicked(glm::vec3 rest) {
+    for (const Effects::Kick& k : Effects::Of(engine()).TakeKicks())
+        if (kickOn)
+            kick.Add(k.strength, glm::distance(glm::vec2(k.position.x, k.position.z),
+                                               glm::vec2(rest.x, rest.z - zOffset)));
+    return rest + kick.Advance(engine().time().deltaTime);
 }
 
 void CameraScript::Update() {
@@ -20,7 +32,10 @@ void CameraScript::Update() {
     std::vector<GameObject*> alive;
     for (const ObjectRef& ref : inGameManager->alivePlayers)
         if (GameObject* p = ref.get()) alive.push_back(p);
-    if (alive.empty()) return;
+    if (alive.empty()) {
+        if (placed_ && kick.trauma() > 0.0f) transform().SetPosition(Kicked(rest_));
+        return;
+    }
     const std::size_t n = alive.size();
     for (GameObject* p : alive) {
         const glm::vec3 at = p->transform().position();
@@ -41,7 +56,9 @@ void CameraScript::Update() {
         yOffset + dynamicYOffset + distanceMagnitude * dynamicSensitivity * userSensitivity,
         avgZ + zOffset};
     if (n > 1) at.z += zOffsetCoop;
-    transform().SetPosition(at);
+    rest_ = at;
+    placed_ = true;
+    transform().SetPosition(Kicked(at));
     sumX = sumZ = 0.0f;
 }
 

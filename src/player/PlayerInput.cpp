@@ -1,7 +1,11 @@
 #include "player/PlayerInput.h"
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/input/InputState.h"
+#include "platform/model/Camera.h"
+#include "platform/settings/SettingsStore.h"
 #include "player/BindingTable.h"
 
 namespace quarrow {
@@ -62,6 +66,23 @@ std::optional<glm::vec2> AimStick(const InputState& input) {
     const glm::vec2 stick = FurthestStick(input, GamepadAxis::RightX, GamepadAxis::RightY);
     if (glm::length(stick) <= kAimDeadZone) return std::nullopt;
     return stick;
+}
+
+bool MouseAimOn(const SettingsStore& settings) {
+    return settings.GetInt(kAimWithMouseKey, 0) != 0;
+}
+
+bool MouseShootHeld(const InputState& input) {
+    return input.GetMouseButton(MouseButton::Left);
+}
+
+std::optional<glm::vec3> PointerOnPlane(const Camera& camera, glm::vec2 pointer, glm::vec2 screen,
+                                        float y) {
+    const Ray ray = camera.ScreenPointToRay(pointer, screen);
+    if (std::abs(ray.direction.y) < 1e-4f) return std::nullopt;
+    const float t = (y - ray.origin.y) / ray.direction.y;
+    if (t <= 0.0f) return std::nullopt;
+    return ray.origin + ray.direction * t;
 }
 
 }  // namespace quarrow

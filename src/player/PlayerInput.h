@@ -17,7 +17,9 @@
 namespace quarrow {
 
 class BindingTable;
+class Camera;
 class Engine;
+class SettingsStore;
 
 // The binding's key is held, or the gamepad button that stands for it.
 bool BindingHeld(const InputState& input, const BindingTable& table, std::string_view binding);
@@ -43,5 +45,16 @@ bool AnyPadButton(const InputState& input, GamepadButton button);
 // The right stick of the pad pushed furthest, when pushed past kAimDeadZone.
 constexpr float kAimDeadZone = 0.35f;
 std::optional<glm::vec2> AimStick(const InputState& input);
+
+// Mouse aim, the "aimWithMouse" setting (off by default): the player faces the pointer and the
+// left button shoots, while the keys keep walking.
+inline constexpr const char* kAimWithMouseKey = "aimWithMouse";
+bool MouseAimOn(const SettingsStore& settings);
+// The left button, held on the game (a press on the interface never reaches the game's input).
+bool MouseShootHeld(const InputState& input);
+// Where the pointer's ray through the camera meets the level plane at height y; none when the
+// ray runs parallel to it or away from it.
+std::optional<glm::vec3> PointerOnPlane(const Camera& camera, glm::vec2 pointer, glm::vec2 screen,
+                                        float y);
 
 }  // namespace quarrow

@@ -5,8 +5,10 @@
 #include "match/InGameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/input/InputState.h"
+#include "platform/model/Camera.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Screen.h"
 
 namespace quarrow {
 namespace {
@@ -44,6 +46,7 @@ void PlayerMovement::Start() {
     controls = Tools::loadControls(engine().settings());
     if (InGameManager* m = manager_.Get(engine())) moveSpeed = m->playerMoveSpeed;
     receivingJoystickInput = false;
+    aimWithMouse = MouseAimOn(engine().settings());
 }
 
 void PlayerMovement::Attached() {
@@ -55,6 +58,7 @@ void PlayerMovement::Attached() {
 
 void PlayerMovement::UpdateControls() {
     controls = Tools::loadControls(engine().settings());
+    aimWithMouse = MouseAimOn(engine().settings());
 }
 
 void PlayerMovement::Update() {
@@ -86,7 +90,8 @@ void PlayerMovement::InputAndMovement() {
     }
     const bool knifeRunning = s.PlayingKnifeAnimation();
     const bool knifeBusy = knifeRunning || animationState == kKnifeAttack;
-    if ((std::abs(xAxis) > kMinAxis || std::abs(zAxis) > kMinAxis) && !knifeBusy) {
+    const bool keysHeld = std::abs(xAxis) > kMinAxis || std::abs(zAxis) > kMinAxis;
+    if (keysHeld && !knifeBusy) {
         Move(xAxis, zAxis, 1.0f);  // diagonals too: as fast as straight
         SetAnimationState(kWalking);
     } else if (receivingJoystickInput) {
@@ -103,7 +108,23 @@ void PlayerMovement::InputAndMovement() {
         SetVelocity(glm::vec3(0.0f));
         if (s.PlayerHealth() > 0.0f && !knifeBusy) SetAnimationState(kIdle);
     }
+    KeepReleasedDiagonal(keysHeld && !knifeBusy);
     AimWithStick();
+    AimWithMouse();
+}
+
+// Lifting W and D a frame apart would leave the player facing the key lifted last, so standing
+// still one could only aim four ways: a diagonal let go within a few frames stays the facing.
+void PlayerMovement::KeepReleasedDiagonal(bool keysHeld) {
+    if (keysHeld && std::abs(xAxis) > kMinAxis && std::abs(zAxis) > kMinAxis) {
+        diagonalYaw_ = glm::degrees(std::atan2(xAxis, zAxis));
+        framesSinceDiagonal_ = 0;
+    } else if (keysWereHeld_ && !keysHeld && framesSinceDiagonal_ <= diagonalReleaseFrames) {
+        transform().SetRotation(YawRotation(diagonalYaw_));
+    } else if (framesSinceDiagonal_ <= diagonalReleaseFrames) {
+        ++framesSinceDiagonal_;
+    }
+    keysWereHeld_ = keysHeld;
 }
 
 void PlayerMovement::Move(float horizontal, float vertical, float magnitude) {
@@ -120,6 +141,21 @@ void PlayerMovement::AimWithStick() {
     // Facing is the aim: the stick turns the character, the walk keeps its own direction.
     if (const auto aim = AimStick(*in))
         transform().SetRotation(YawRotation(glm::degrees(std::atan2(aim->x, aim->y))));
+}
+
+void PlayerMovement::AimWithMouse() {
+    if (!aimWithMouse) return;
+    const InputState* in = engine().Get<InputState>();
+    const Camera* camera = Camera::main(engine());
+    if (!in || !camera) return;
+    const glm::vec3 at = transform().position();
+    const auto target =
+        PointerOnPlane(*camera, in->mousePosition(), ui::Screen::Of(engine()).size(), at.y);
+    if (!target) return;
+    const glm::vec2 to{target->x - at.x, target->z - at.z};
+    // A pointer right on the player gives no direction worth turning to.
+    if (glm::length(to) < 0.05f) return;
+    transform().SetRotation(YawRotation(glm::degrees(std::atan2(to.x, to.y))));
 }
 
 void PlayerMovement::KnifeAttack() {

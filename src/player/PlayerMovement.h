@@ -41,6 +41,11 @@ public:
     Joystick* joystick = nullptr;
     // Turn to face the gamepad's right stick while it is pushed (twin-stick aiming).
     bool aimWithRightStick = true;
+    // A diagonal held on the keys is kept as the facing when both keys come up within this many
+    // frames of each other (people never lift two fingers at exactly the same moment).
+    int diagonalReleaseFrames = 6;
+    // Face the mouse pointer ("aimWithMouse", read on start and with the bindings).
+    bool aimWithMouse = false;
 
     // Running state, per life of the object (reset on start).
     BindingTable controls;
@@ -72,12 +77,17 @@ private:
     void InputAndMovement();
     void Animation();
     void AimWithStick();
+    void AimWithMouse();
+    void KeepReleasedDiagonal(bool keysHeld);
     bool HoldsItsClip();
     void SetAnimationState(int s);
     void SetVelocity(const glm::vec3& v);
     std::string ActiveWeaponName();
 
     GamepadJoystick gamepad_;
+    float diagonalYaw_ = 0.0f;  // the last diagonal walked on the keys, degrees
+    int framesSinceDiagonal_ = 1 << 20;
+    bool keysWereHeld_ = false;
     ManagerLink manager_;
 };
 

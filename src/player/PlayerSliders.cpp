@@ -1,5 +1,7 @@
 #include "player/PlayerSliders.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/model/WorldMarkers.h"
 #include "player/PlayerHealth.h"
@@ -52,9 +54,21 @@ void PlayerSliders::Start() {
     sliderTMP = &label;
 }
 
+float PlayerSliders::Sinking() {
+    constexpr float kLowest = 0.3f;  // over a body lying on the floor
+    if (!state().IsDying()) {
+        dyingSince_ = -1.0;
+        return 1.0f;
+    }
+    const double now = engine().time().time;
+    if (dyingSince_ < 0.0) dyingSince_ = now;
+    const float t = fallSeconds > 0.0f ? float(now - dyingSince_) / fallSeconds : 1.0f;
+    return 1.0f - (1.0f - kLowest) * std::clamp(t, 0.0f, 1.0f);
+}
+
 void PlayerSliders::Update() {
     PlayerState& s = state();
-    const float raise = playerHealthScript ? playerHealthScript->sliderYOffset : 0.0f;
+    const float raise = (playerHealthScript ? playerHealthScript->sliderYOffset : 0.0f) * Sinking();
     const glm::vec2 point{0.0f, -raise};
     if (WorldBar* bar = HealthBar()) {
         bar->value = s.PlayerHealth();
@@ -68,7 +82,7 @@ void PlayerSliders::Update() {
     if (WorldBar* bar = ShieldBar()) {
         bar->value = s.ShieldHealth();
         bar->screenOffset = point + shieldSliderPrefab.screenOffset;
-        shieldSlider->SetActive(s.ShieldHealth() > 0.0f);
+        shieldSlider->SetActive(s.ShieldHealth() > 0.0f && !s.IsDead());
     }
 }
 

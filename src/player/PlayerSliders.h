@@ -43,6 +43,10 @@ public:
     glm::vec3 defaultScale{1.0f};                         // scales the bars and the label
     glm::vec3 weaponInfoTextPosition{0.0f, 18.0f, 0.0f};  // the label under the health bar
     std::vector<glm::vec4> textColor;  // one per weapon level, as the display draws it
+    // While the player is dying the bars sink with the falling body over this long (the death
+    // clip); once dead they are gone, so none floats over the living player the dead one hovers
+    // above.
+    float fallSeconds = 1.4f;
 
     // Running state: the created bars and label (on start, for the life of the player).
     ObjectRef healthSlider, shieldSlider, sliderTMP;
@@ -56,6 +60,9 @@ public:
 
 private:
     GameObject& CreateBar(const char* name, const BarLook& look);
+    float Sinking();  // 1 standing, down to kLowest as the body reaches the floor
+
+    double dyingSince_ = -1.0;  // engine time the dying began, -1 while not dying
 };
 
 }  // namespace quarrow

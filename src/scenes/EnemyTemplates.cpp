@@ -9,6 +9,7 @@
 #include "enemies/EnemyModels.h"
 #include "enemies/EnemyMovement.h"
 #include "enemies/EnemySpawning.h"
+#include "enemies/HitFlash.h"
 #include "enemies/PowerupDrop.h"
 #include "enemies/RegisterSpawner.h"
 #include "platform/core/Animator.h"
@@ -47,6 +48,7 @@ void BuildEnemy(GameObject& o, const EnemyKindData& d, float standingY) {
     body.linearDamping = 8.0f;  // shoves from the crowd die out quickly
     EnemyMovement& movement = o.AddComponent<EnemyMovement>();
     EnemyHealth& health = o.AddComponent<EnemyHealth>();
+    o.AddComponent<HitFlash>();
     Apply(d, movement, health);
     movement.zombieAnimator = &animator;
     // The death clip's last moment removes the enemy.

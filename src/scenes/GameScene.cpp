@@ -1,6 +1,7 @@
 #include "scenes/GameScene.h"
 
 #include "audio/Music.h"
+#include "enemies/ZombieGroans.h"
 #include "hud/InGameCanvasBuilder.h"
 #include "hud/LoadingCanvas.h"
 #include "items/MobileUI.h"
@@ -55,6 +56,14 @@ void BuildCamera(Engine& e, const DataTable& data) {
     Camera& c = o.AddComponent<Camera>();
     c.fieldOfView = data.Float("fieldOfView");
 }
+void ConfigureGroans(ZombieGroans& g, const DataTable& t) {
+    g.hearingRange = t.PositiveFloat("hearingRange");
+    g.slowest = t.PositiveFloat("slowest");
+    g.fastest = t.PositiveFloat("fastest");
+    g.quietest = t.NonNegativeFloat("quietest");
+    if (g.fastest > g.slowest) t.Fail("fastest", "must be no more than slowest");
+    if (g.quietest > 1.0f) t.Fail("quietest", "a volume from 0 to 1");
+}
 }  // namespace
 
 void BuildGameScene(Engine& engine) {
@@ -67,6 +76,8 @@ void BuildGameScene(Engine& engine) {
     manager.playerMoveSpeed = m.Float("playerMoveSpeed");
     manager.levelMaker = managerObject.GetComponent<LevelMaker>();
     managerObject.AddComponent<LevelMakerLink>();
+    ConfigureGroans(managerObject.AddComponent<ZombieGroans>(),
+                    DataFile::Load(DataPath("audio.toml")).root().Table("ZombieGroans"));
 
     manager.lighting = &BuildLighting(engine, match.Table("Lighting"));
     engine.CreateObject("NetworkCallbacks").AddComponent<NetworkCallbacks>();

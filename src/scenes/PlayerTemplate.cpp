@@ -76,6 +76,7 @@ struct PlayerData {
     // The components' scene values.
     float deathYPosition = 10.0f, movementReductionLMG = 1.5f, knifeAttackLength = 0.45f,
           joystickSensitivity = 0.15f;
+    int diagonalReleaseFrames = 6;
     PlayerClipTimings clips;
     HealthValues health{};
     int playerScoreValue = 50;
@@ -175,6 +176,9 @@ std::shared_ptr<const PlayerData> LoadPlayerData() {
     d->movementReductionLMG = m.PositiveFloat("movementReductionLMG");
     d->knifeAttackLength = m.PositiveFloat("knifeAttackLength");
     d->joystickSensitivity = m.NonNegativeFloat("joystickSensitivity");
+    d->diagonalReleaseFrames = m.Int("diagonalReleaseFrames");
+    if (d->diagonalReleaseFrames < 0 || d->diagonalReleaseFrames > 60)
+        m.Fail("diagonalReleaseFrames", "from 0 to 60 frames");
     const DataTable clips = root.Table("Clips");
     d->clips.walkCycle = clips.PositiveFloat("walkCycle");
     d->clips.idleCycle = clips.PositiveFloat("idleCycle");
@@ -310,6 +314,7 @@ void BuildPlayer(GameObject& o, const PlayerAssets& assets) {
     movement.movementReductionLMG = d.movementReductionLMG;
     movement.knifeAttackLength = d.knifeAttackLength;
     movement.joystickSensitivity = d.joystickSensitivity;
+    movement.diagonalReleaseFrames = d.diagonalReleaseFrames;
 
     const HealthValues& h = d.health;
     health.playerRef = &ref;
@@ -350,6 +355,7 @@ void BuildPlayer(GameObject& o, const PlayerAssets& assets) {
     sliders.defaultScale = s.defaultScale;
     sliders.weaponInfoTextPosition = s.weaponInfoTextPosition;
     sliders.textColor = s.textColor;
+    sliders.fallSeconds = d.clips.deathLength;
 
     for (const auto& part : assets.parts) part(o);
     if (!o.GetComponent<PlayerWeapons>()) AddStarterWeapons(o, holder, d);

@@ -60,6 +60,18 @@ TEST_F(AudioFixture, EveryNameGetsItsOwnPlayerOnTheManagersObject) {
     EXPECT_FLOAT_EQ(output->played()[0].params.volume, 0.6f);
 }
 
+TEST_F(AudioFixture, ASoundFromAfarPlaysQuieterThisOnceOnly) {
+    auto& am = engine.CreateObject("AudioManager")
+                   .AddComponent<AudioManager>(std::vector<Sounds>{Entry("Groan0", "g", 0.6f)});
+    am.PlaySound("Groan0", 0.5f);
+    am.PlaySound("Groan0");
+    am.PlaySound("Groan0", 7.0f);  // never louder than the entry
+    ASSERT_EQ(output->played().size(), 3u);
+    EXPECT_FLOAT_EQ(output->played()[0].params.volume, 0.3f);
+    EXPECT_FLOAT_EQ(output->played()[1].params.volume, 0.6f);
+    EXPECT_FLOAT_EQ(output->played()[2].params.volume, 0.6f);
+}
+
 TEST_F(AudioFixture, UnknownNamesWarnAndCaseMattersAndTheFirstEntryShadows) {
     auto& am = engine.CreateObject("AudioManager")
                    .AddComponent<AudioManager>(

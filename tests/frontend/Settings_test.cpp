@@ -58,6 +58,8 @@ TEST_F(SettingsTest, EverySettingChangedIsAppliedAtOnceAndStoredAndSurvivesARest
     EXPECT_FALSE(RenderSettings::Of(*engine).shadows);
     EXPECT_FALSE(RenderSettings::Of(*engine).localLights);
     ASSERT_TRUE(settings().aimWithMouse.choice.Click());
+    EXPECT_TRUE(settings().cameraShakeOn);  // on until turned off
+    ASSERT_TRUE(settings().cameraShake.choice.Click());
     settings().effectsSlider.SetValue(0.4f);
     menu().musicSlider.SetValue(0.3f);
     menu().cameraZoomSensitivitySlider.SetValue(4.0f);
@@ -83,6 +85,7 @@ TEST_F(SettingsTest, EverySettingChangedIsAppliedAtOnceAndStoredAndSurvivesARest
     EXPECT_EQ(st.GetInt("shadows", 1), 0);
     EXPECT_EQ(st.GetInt("nightLights", 1), 0);
     EXPECT_EQ(st.GetInt("aimWithMouse"), 1);
+    EXPECT_EQ(st.GetInt("cameraShake", 1), 0);
     EXPECT_FLOAT_EQ(st.GetFloat("effectsVolume"), 0.4f);
     EXPECT_FLOAT_EQ(st.GetFloat("musicVolume"), 0.3f);
     EXPECT_FLOAT_EQ(st.GetFloat("cameraZoomSensitivity"), 0.4f);
@@ -93,6 +96,7 @@ TEST_F(SettingsTest, EverySettingChangedIsAppliedAtOnceAndStoredAndSurvivesARest
     EXPECT_EQ(again.windowedSize, glm::ivec2(1920, 1080));
     EXPECT_FALSE(again.vsyncOn);
     EXPECT_TRUE(again.aimWithMouseOn);
+    EXPECT_FALSE(again.cameraShakeOn);
     EXPECT_FLOAT_EQ(again.effectsSlider.value, 0.4f);
     EXPECT_FLOAT_EQ(menu().musicSlider.value, 0.3f);
     EXPECT_FLOAT_EQ(menu().cameraZoomSensitivitySlider.value, 4.0f);

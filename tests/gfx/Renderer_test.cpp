@@ -44,6 +44,32 @@ TEST(Particles, BloodLandsOnTheFloorAndTheCountIsCapped) {
     EXPECT_LE(p.particles().size(), Particles::kMaxParticles);
 }
 
+TEST(Particles, ExplosionSmokeIsSoftPuffsThatGrowAndFade) {
+    Particles p;
+    p.Spawn({EffectKind::Explosion, {0, 0.5f, 0}, {0, 1, 0}, {0, 0, 0}, 3.0f});
+    const auto puffs = [&] {
+        std::vector<Particles::Box> solid, seeThrough, out;
+        p.Collect(solid, seeThrough, &out);
+        for (const auto& b : seeThrough) EXPECT_FALSE(b.colour.a > 0.6f && b.emissive == 0.0f);
+        return out;
+    };
+    const std::vector<Particles::Box> young = puffs();
+    ASSERT_GE(young.size(), 10u);
+    float youngSize = 0.0f, youngAlpha = 0.0f;
+    for (const auto& b : young) youngSize = std::max(youngSize, glm::length(glm::vec3(b.world[0])));
+    for (const auto& b : young) youngAlpha = std::max(youngAlpha, b.colour.a);
+    for (int i = 0; i < 8; ++i) p.Advance(0.1f);
+    const std::vector<Particles::Box> old = puffs();
+    ASSERT_FALSE(old.empty());  // the smoke outlives the fire
+    float oldSize = 0.0f, oldAlpha = 0.0f;
+    for (const auto& b : old) oldSize = std::max(oldSize, glm::length(glm::vec3(b.world[0])));
+    for (const auto& b : old) oldAlpha = std::max(oldAlpha, b.colour.a);
+    EXPECT_GT(oldSize, youngSize);
+    EXPECT_LT(oldAlpha, youngAlpha);
+    // Never a screen-filling blot: a few times the blast's radius at most.
+    EXPECT_LT(oldSize, 3.0f * 3.0f);
+}
+
 TEST(Particles, ABulletTrailSpansTheShot) {
     Particles p;
     ParticleBurst trail;

@@ -42,6 +42,11 @@ TEST_F(InGameCanvasTest, HiddenUntilPlayBeginsThenShowsRoundMoneyWeaponAndLevel)
     engine.Step();
     EXPECT_EQ(c.roundNumberTMP.text, "Round: 1");
     EXPECT_EQ(c.moneyTMP.text, "$12,345");
+    EXPECT_EQ(c.healthTMP.text, "Health: 100");
+    Player().SetPlayerHealth(37.4f);
+    engine.Step();
+    EXPECT_EQ(c.healthTMP.text, "Health: 38");  // never shows 0 while alive
+    EXPECT_GT(c.hurt.alpha(), 0.0f);            // the hit, and the low health, redden the edge
     Shooting& s = *c.shootingScript;
     EXPECT_EQ(c.ammoDisplayTMP.text, "Pistol: " + std::to_string(s.ActiveSlot().WeaponAmmo()));
     EXPECT_EQ(c.weaponLevelDisplayTMP.text, "Lv: 1");
@@ -68,6 +73,19 @@ TEST_F(InGameCanvasTest, HiddenUntilPlayBeginsThenShowsRoundMoneyWeaponAndLevel)
         EXPECT_EQ(c.ammoDisplayTMP.text, k.ammo) << k.weapon;
         EXPECT_EQ(c.weaponLevelDisplayTMP.text, k.level) << k.weapon;
     }
+}
+
+TEST(StoreHint, NamesWhatBuysOnTheDeviceInUse) {
+    const HudData data;  // "[{key}] Buy", "[{key}] or (X) Buy", "Tap Buy"
+    struct Case {
+        const char* key;
+        bool gamepad, touch;
+        const char* hint;
+    };
+    for (const Case& c :
+         {Case{"C", false, false, "[C] Buy"}, Case{"Return", false, false, "[Return] Buy"},
+          Case{"C", true, false, "[C] or (X) Buy"}, Case{"C", true, true, "Tap Buy"}})
+        EXPECT_EQ(InGameCanvas::StoreHintText(data, c.key, c.gamepad, c.touch), c.hint);
 }
 
 TEST_F(InGameCanvasTest, GameOverInRoundOneShowsTheScoreboardAndRecordsTheGame) {

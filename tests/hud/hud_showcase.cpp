@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     int after = 400, at = 240, map = 0, round = 1;
     float freeze = -1.0f;
     bool night = false;
+    int width = 1280, height = 720;
     CLI::App app{"heads-up display showcase"};
     app.add_option("--screenshot", screenshot);
     app.add_option("--after", after, "frames before the screenshot");
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     app.add_option("--round", round, "the round reached before it");
     app.add_option("--map", map);
     app.add_flag("--night", night);
+    app.add_option("--width", width);
+    app.add_option("--height", height);
     app.add_option("--freeze", freeze, "seconds after --at: stop the banner and fade there");
     CLI11_PARSE(app, argc, argv);
 
@@ -97,6 +100,6 @@ int main(int argc, char** argv) {
     w.screenshot = screenshot;
     w.afterFrames = after;
     w.audio = false;
-    w.size = glm::ivec2(1280, 720);
+    w.size = glm::ivec2(width, height);
     return RunWindowed(engine, w);
 }

@@ -72,9 +72,14 @@ TEST(BuyingInGame, UnlockingCostsTheExactPriceAndTurnsTheOfferToAmmunition) {
     s.Price("SMG", 500, 90, 60);
     s.Store("WeaponStore", "SMG");
     s.state().SetMoney(499);
+    std::vector<std::string> refusals;
+    ItemHooks::Of(*s.world.engine).showPurchaseRefused = [&](const std::string& why) {
+        refusals.push_back(why);
+    };
     s.world.Step(2);
     s.Buy();
     EXPECT_EQ(s.world.Played("Buzzer"), 1);
+    EXPECT_EQ(refusals, std::vector<std::string>{"Not enough money: $1 more needed"});
     EXPECT_FALSE(s.Unlocked("SMG"));
     EXPECT_EQ(s.state().Money(), 499);
 

@@ -5,6 +5,7 @@
 #include "items/ItemWorld.h"
 #include "match/GlobalData.h"
 #include "platform/core/Random.h"
+#include "platform/settings/SettingsStore.h"
 #include "player/PlayerHealth.h"
 #include "player/PlayerHooks.h"
 
@@ -50,6 +51,21 @@ TEST(Shooting, HeldFireShootsAtItsRateThenClicksEmptyAtTheSameRate) {
     EXPECT_EQ(clicks[1] - clicks[0], 15);
     EXPECT_EQ(clicks[2] - clicks[1], 15);
     EXPECT_EQ(s.world.Played("Pistol"), 3);
+}
+
+TEST(Shooting, TheLeftMouseButtonShootsOnlyWithMouseAim) {
+    SinglePlayer s;
+    ItemWorld::Equip(*s.player, "Pistol", 3);
+    s.world.input->PushMouseButton(MouseButton::Left, true);
+    s.world.Step(3);
+    EXPECT_EQ(s.world.Played("Pistol"), 0);  // the keyboard scheme is the default
+    s.world.input->PushMouseButton(MouseButton::Left, false);
+    s.world.engine->settings().SetInt("aimWithMouse", 1);
+    s.weapons().UpdateControls();
+    s.world.input->PushMouseButton(MouseButton::Left, true);
+    s.world.Step(3);
+    EXPECT_EQ(s.world.Played("Pistol"), 1);
+    EXPECT_EQ(s.slot("Pistol").WeaponAmmo(), 2);
 }
 
 TEST(Shooting, TheKnifeAttacksWithNoAmmunitionAndNeverGoesBelowZero) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/model/Effects.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/PlayerWorld.h"
 
@@ -78,6 +79,52 @@ TEST_F(CameraTest, TheGameSceneCameraCarriesTheScript) {
     world.Step(3);
     EXPECT_FLOAT_EQ(cam->transform().position().x, 3.0f + c->xOffset);
     EXPECT_EQ(cam->transform().rotation(), rotation);  // never turned
+}
+
+}  // namespace
+}  // namespace quarrow
+
+namespace quarrow {
+namespace {
+
+TEST(CameraKickTest, ABlastNearbyShakesTheCameraBrieflyAndNotAtAllWhenTurnedOff) {
+    for (const bool on : {true, false}) {
+        test::PlayerWorld world;
+        world.StartSinglePlayer();
+        CameraScript* c = world.engine->FindWithTag("MainCamera")->GetComponent<CameraScript>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->kickOn);  // on by default
+        world.engine->settings().SetInt("cameraShake", on ? 1 : 0);
+        c->Awake();  // the setting is read when the camera is made
+        world.SpawnPlayer().transform().SetPosition({2, 0, 4});
+        world.Step(2);
+        const glm::vec3 rest = c->transform().position();
+        Effects::Of(*world.engine).Shake({3, 0, 5}, 3.0f);
+        float furthest = 0.0f;
+        for (int t = 0; t < 20; ++t) {
+            world.Step();
+            furthest = std::max(furthest, glm::distance(c->transform().position(), rest));
+        }
+        if (on) {
+            EXPECT_GT(furthest, 0.05f);
+        } else {
+            EXPECT_EQ(furthest, 0.0f);
+        }
+        world.StepSeconds(1.0f);  // a kick is short: back where the follow puts it
+        EXPECT_EQ(c->transform().position(), rest);
+    }
+}
+
+TEST(CameraKickTest, AFarBlastIsNotFeltAndANearOneMoreThanAFarOne) {
+    CameraKick near, far, beyond;
+    near.Add(3.0f, 1.0f);
+    far.Add(3.0f, 10.0f);
+    beyond.Add(3.0f, beyond.reach + 1.0f);
+    EXPECT_GT(near.trauma(), far.trauma());
+    EXPECT_GT(far.trauma(), 0.0f);
+    EXPECT_EQ(beyond.trauma(), 0.0f);
+    near.Add(100.0f, 0.0f);  // never past full
+    EXPECT_EQ(near.trauma(), 1.0f);
 }
 
 }  // namespace

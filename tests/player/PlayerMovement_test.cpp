@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Animator.h"
+#include "platform/model/Camera.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/Screen.h"
 #include "player/PlayerWorld.h"
 
 namespace quarrow {
@@ -53,6 +56,72 @@ TEST_F(PlayerMovementTest, KeysFaceWhereTheyWalkAndDiagonalsAreNoFaster) {
         EXPECT_EQ(State().animationState(), PlayerMovement::kIdle);
         EXPECT_EQ(Anim().current(), "IdlePistol");
     }
+}
+
+TEST_F(PlayerMovementTest, ADiagonalLetGoWithinAFewFramesStaysTheFacing) {
+    ASSERT_EQ(movement->diagonalReleaseFrames, 6);  // data/player.toml
+    struct Case {
+        Key first;  // lifted first; the other key of W + D some frames later
+        int framesApart;
+        float yaw;
+    };
+    for (const Case& c : {Case{Key::W, 0, 45.0f}, Case{Key::W, 3, 45.0f}, Case{Key::D, 6, 45.0f},
+                          Case{Key::W, 7, 90.0f}, Case{Key::D, 20, 0.0f}}) {
+        Hold({Key::W, Key::D});
+        world.Step(2);
+        world.Key(c.first, false);
+        world.Step(c.framesApart);
+        Hold({Key::W, Key::D}, false);
+        world.Step(3);
+        EXPECT_NEAR(player->transform().yaw(), c.yaw, 0.01f)
+            << "lifted " << (c.first == Key::W ? "W" : "D") << " " << c.framesApart << " apart";
+        EXPECT_EQ(Speed(), 0.0f);
+    }
+    Hold({Key::S});  // a straight walk after a diagonal faces its own way
+    world.Step(2);
+    Hold({Key::S}, false);
+    world.Step(2);
+    EXPECT_NEAR(player->transform().yaw(), 180.0f, 0.01f);
+}
+
+TEST_F(PlayerMovementTest, WithMouseAimThePlayerFacesThePointerWhileTheKeysWalk) {
+    world.engine->settings().SetInt("aimWithMouse", 1);
+    movement->UpdateControls();
+    const glm::vec2 screen{1280, 720};
+    ui::Screen::Of(*world.engine).SetSize(screen);
+    const Camera* camera = Camera::main(*world.engine);
+    ASSERT_NE(camera, nullptr);
+    // The pointer over the floor at this offset from the player, as the camera sees it now.
+    const auto pointAt = [&](glm::vec3 offset) {
+        const glm::vec3 p =
+            camera->WorldToScreenPoint(player->transform().position() + offset, screen);
+        world.input->PushMouseMove({p.x, p.y});
+    };
+    pointAt({4, 0, 0});  // standing: turns to the pointer
+    world.Step(2);
+    EXPECT_NEAR(player->transform().yaw(), 90.0f, 0.5f);
+    EXPECT_EQ(Speed(), 0.0f);
+
+    Hold({Key::W});  // walking up the screen, still facing the pointer on the right
+    for (int t = 0; t < 10; ++t) {
+        pointAt({4, 0, 0});
+        world.Step();
+    }
+    EXPECT_NEAR(player->transform().yaw(), 90.0f, 2.5f);
+    const glm::vec3 v = player->GetComponent<Rigidbody>()->velocity();
+    EXPECT_NEAR(v.z, 5.0f, 1e-3f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    Hold({Key::W}, false);
+    world.Step(2);
+    pointAt({-3, 0, -3});
+    world.Step(2);
+    EXPECT_NEAR(player->transform().yaw(), 225.0f, 0.5f);
+
+    world.engine->settings().SetInt("aimWithMouse", 0);  // off: the pointer is ignored
+    movement->UpdateControls();
+    pointAt({4, 0, 0});
+    world.Step(2);
+    EXPECT_NEAR(player->transform().yaw(), 225.0f, 0.5f);
 }
 
 TEST_F(PlayerMovementTest, TheLMGSlowsWalkingAndItsAnimation) {

@@ -32,13 +32,25 @@ TEST(PlayerSliders, BarsFollowHealthShieldAndDeathWithTheNameOnTop) {
     EXPECT_EQ(s.HealthBar()->value, state.PlayerHealth());  // (it heals meanwhile)
     EXPECT_LT(s.HealthBar()->value, 100.0f);
 
+    // Dying: the bars sink with the falling body; dead: all of it goes (the object then hovers
+    // over the living player, and nothing of it may show there).
+    const float standing = s.HealthBar()->screenOffset.y;
+    state.SetIsDying(true);
+    world.StepSeconds(s.fallSeconds * 0.5f);
+    const float falling = s.HealthBar()->screenOffset.y;
+    world.StepSeconds(s.fallSeconds);
+    EXPECT_GT(falling, standing);  // lower on the screen
+    EXPECT_GT(s.HealthBar()->screenOffset.y, falling);
+    EXPECT_TRUE(s.sliderTMP->activeInHierarchy());
+    state.SetIsDying(false);
     state.SetIsDead(true);
     world.Step();
     EXPECT_FALSE(s.healthSlider->activeSelf());
     EXPECT_FALSE(s.sliderTMP->activeInHierarchy());  // the name goes with the health bar
-    state.SetShieldHealth(0.0f);
+    EXPECT_FALSE(s.shieldSlider->activeSelf());      // a shield left at death too
+    state.SetIsDead(false);
     world.Step();
-    EXPECT_FALSE(s.shieldSlider->activeSelf());
+    EXPECT_FLOAT_EQ(s.HealthBar()->screenOffset.y, standing);
 }
 
 TEST(PlayerRef, TheLightsAreOnAtNightOnly) {

@@ -39,7 +39,8 @@ public:
     std::vector<ModelPart> parts;
     bool castsShadow = true;
     bool visible = true;
-    glm::vec4 tint{1.0f};  // multiplies every box colour (a flash on hit, a fade)
+    glm::vec4 tint{1.0f};  // multiplies every box colour (a fade)
+    float flash = 0.0f;    // 0..1: every box washed toward glowing white (a hit landing)
     // Never moves or changes once built (walls, floors): the renderer may keep its boxes from
     // frame to frame instead of recomputing them. Set it before the first rendered frame.
     bool isStatic = false;

@@ -25,6 +25,12 @@ void Effects::Trail(glm::vec3 from, glm::vec3 to) {
     bursts_.push_back(b);
 }
 
+void Effects::Shake(glm::vec3 position, float strength) {
+    constexpr std::size_t kKept = 16;  // with no camera to take them (headless)
+    if (kicks_.size() >= kKept) kicks_.erase(kicks_.begin());
+    kicks_.push_back({position, strength});
+}
+
 void Effects::BeginTick() {
     lines_.clear();
     if (!hasConsumer) bursts_.clear();

@@ -40,6 +40,14 @@ public:
     void Trail(glm::vec3 from, glm::vec3 to);
     // Drawn for the current tick only: call every tick it should show.
     void Line(const LineRequest& line) { lines_.push_back(line); }
+    // A blast the camera may feel: where, and how strong (its radius in units).
+    struct Kick {
+        glm::vec3 position{0.0f};
+        float strength = 1.0f;
+    };
+    void Shake(glm::vec3 position, float strength);
+    // The camera takes the kicks since it last looked; untaken ones are kept only a few.
+    std::vector<Kick> TakeKicks() { return std::exchange(kicks_, {}); }
 
     // The renderer takes the bursts requested since it last looked.
     std::vector<ParticleBurst> TakeBursts() { return std::exchange(bursts_, {}); }
@@ -56,6 +64,7 @@ public:
 private:
     std::vector<ParticleBurst> bursts_;
     std::vector<LineRequest> lines_;
+    std::vector<Kick> kicks_;
 };
 
 }  // namespace quarrow

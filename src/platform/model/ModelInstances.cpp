@@ -45,6 +45,10 @@ void AppendModelBoxes(const BlockyModel& model, const Pose* pose, const glm::mat
         b.world = objectWorld * BoxMatrix(model, box, pose);
         b.colour = box.colour * model.tint;
         b.emissive = box.emissive;
+        if (model.flash > 0.0f) {
+            b.colour = glm::mix(b.colour, glm::vec4(1.0f, 1.0f, 1.0f, b.colour.a), model.flash);
+            b.emissive = std::max(b.emissive, 0.6f * model.flash);
+        }
         b.texture = box.texture.empty() ? nullptr : &box.texture;
         b.castsShadow = model.castsShadow;
         out.push_back(b);

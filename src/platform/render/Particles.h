@@ -1,6 +1,7 @@
 #pragma once
-// Particle bursts as tiny boxes (everything in the game is boxes): each burst kind spawns its
-// own mix of sparks, droplets, dust, fire and smoke, simulated on the CPU every rendered frame.
+// Particle bursts as tiny boxes (everything in the game is boxes) and soft round puffs (smoke,
+// mist): each burst kind spawns its own mix of sparks, droplets, dust, fire and smoke, simulated
+// on the CPU every rendered frame.
 // No GL here, so the simulation is tested headless.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,6 +29,8 @@ struct Particle {
     float drag = 0.0f;        // per second
     bool settles = false;     // stops on the floor (drops of blood, debris)
     bool seeThrough = false;  // drawn blended (smoke, trails)
+    bool puff = false;        // a soft round blot facing the camera (smoke, mist), not a box
+    bool flattens = false;    // lies flat once it has landed (a drop of blood)
 };
 
 // A short flash of light (muzzle flash, explosion) the renderer adds as a point light.
@@ -55,7 +58,10 @@ public:
         glm::vec4 colour;
         float emissive;
     };
-    void Collect(std::vector<Box>& solid, std::vector<Box>& seeThrough) const;
+    // Puffs go to puffs when given (world: their centre and diameter only; the renderer turns
+    // them to the camera), else to seeThrough as boxes.
+    void Collect(std::vector<Box>& solid, std::vector<Box>& seeThrough,
+                 std::vector<Box>* puffs = nullptr) const;
 
     const std::vector<Particle>& particles() const { return particles_; }
     const std::vector<FlashLight>& flashes() const { return flashes_; }

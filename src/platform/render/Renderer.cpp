@@ -25,6 +25,9 @@
 namespace quarrow {
 namespace {
 
+// The decal shader's shapes, by its extra parameter: 0 a square, 1 a round pool, this a puff.
+constexpr float kPuffDecal = 0.5f;
+
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
@@ -224,17 +227,31 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     glDisable(GL_BLEND);
 }
 
-void Renderer::AddParticles(Engine& engine, float dt, GatheredScene& scene) {
+void Renderer::AddParticles(Engine& engine, float dt, const glm::vec3& eye, GatheredScene& scene) {
     Effects& fx = Effects::Of(engine);
     fx.hasConsumer = true;
     for (const ParticleBurst& b : fx.TakeBursts()) particles_.Spawn(b);
     particles_.Advance(dt);
-    std::vector<Particles::Box> solid, seeThrough;
-    particles_.Collect(solid, seeThrough);
+    std::vector<Particles::Box> solid, seeThrough, puffs;
+    particles_.Collect(solid, seeThrough, &puffs);
     for (const auto& b : solid)
         scene.solid.push_back(PackInstance(b.world, b.colour, b.emissive, 0));
     for (const auto& b : seeThrough)
         scene.seeThrough.push_back(PackInstance(b.world, b.colour, b.emissive, 0));
+    // Puffs are soft round decals turned to face the camera (the decal quad lies in its XZ).
+    for (const auto& b : puffs) {
+        const glm::vec3 at(b.world[3]);
+        const float d = glm::length(glm::vec3(b.world[0]));
+        const glm::vec3 facing = glm::normalize(eye - at);
+        glm::vec3 up = glm::normalize(glm::cross(glm::vec3(1, 0, 0), facing));
+        const glm::vec3 right = glm::cross(facing, up);
+        glm::mat4 m(1.0f);
+        m[0] = glm::vec4(right * d, 0.0f);
+        m[1] = glm::vec4(facing, 0.0f);
+        m[2] = glm::vec4(up * d, 0.0f);
+        m[3] = glm::vec4(at, 1.0f);
+        scene.decals.push_back(PackInstance(m, b.colour, 0.0f, 0, kPuffDecal));
+    }
     for (const FlashLight& f : particles_.flashes()) {
         if (int(scene.points.size()) >= shaders::kMaxLights) break;
         LocalLight l;
@@ -313,7 +330,7 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
             redrawStatic;
     {
         QUARROW_TRACE("particles");
-        AddParticles(engine, dt, scene_);
+        AddParticles(engine, dt, view.eye, scene_);
     }
     lap(stats_.gatherMs);
 

@@ -84,7 +84,7 @@ private:
     void DrawShadows(bool redrawStatic);
     void DrawScene(const GatheredScene& scene, const View& view, bool shadows);
     void DrawPools(const GatheredScene& scene, const View& view);
-    void AddParticles(Engine& engine, float dt, GatheredScene& scene);
+    void AddParticles(Engine& engine, float dt, const glm::vec3& eye, GatheredScene& scene);
     void RenderPicture(Engine& engine, const OffscreenRequest& request);
     void ReadPicture(Engine& engine, const PictureFile& file);
     void KeepPicture(Engine& engine, const std::string& name, GLuint texture, glm::ivec2 size,

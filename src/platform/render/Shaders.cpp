@@ -174,7 +174,7 @@ void main() {
     vLocal = aPos.xz * 2.0;
     vRound = iParams.z;
     vSeed = dot(iRow0, vec4(1.7, 3.1, 0.7, 0.13));
-    FaceLight(world.xyz, vec3(0.0, 1.0, 0.0), 1.0, iColour, 0.0, false);
+    FaceLight(world.xyz, vec3(0.0, 1.0, 0.0), 1.0, iColour, iParams.x, false);
     gl_Position = uViewProj * world;
 }
 )";
@@ -187,11 +187,24 @@ flat in float vRound;
 flat in float vSeed;
 out vec4 fragColour;
 void main() {
-    float r = vRound > 0.5 ? length(vLocal) : max(abs(vLocal.x), abs(vLocal.y));
-    // A wobbly edge, so pools do not look stamped.
-    float a = atan(vLocal.y, vLocal.x);
-    float edge = 0.82 + 0.1 * sin(a * 5.0 + vSeed) * vRound;
-    float alpha = vColour.a * (1.0 - smoothstep(edge - 0.2, edge, r));
+    bool puff = vRound > 0.25 && vRound < 0.75;
+    float r = vRound > 0.25 ? length(vLocal) : max(abs(vLocal.x), abs(vLocal.y));
+    float alpha;
+    if (puff) {
+        // Smoke: densest in the middle, thinning smoothly to nothing at the rim.
+        float f = clamp(1.0 - r, 0.0, 1.0);
+        alpha = vColour.a * f * f * (3.0 - 2.0 * f);
+    } else {
+        // A ragged edge of a few unrelated waves, so pools look spilt, not stamped (one wave
+        // alone draws a star).
+        float a = atan(vLocal.y, vLocal.x);
+        float wobble = 0.05 * sin(a * 3.0 + vSeed) + 0.035 * sin(a * 7.0 + vSeed * 2.3) +
+                       0.02 * sin(a * 11.0 + vSeed * 4.1);
+        float edge = 0.84 + wobble * vRound;
+        alpha = vColour.a * (1.0 - smoothstep(edge - 0.16, edge, r));
+        // A pool is darker and thicker in the middle.
+        alpha *= mix(1.0, 0.8, vRound * smoothstep(0.0, edge, r));
+    }
     if (alpha <= 0.002) discard;
     fragColour = vec4(Shade(vec3(1.0)), alpha);
 }

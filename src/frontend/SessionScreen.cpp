@@ -262,6 +262,7 @@ void SessionScreen::WireLobby(LobbyPanel& panel) {
 
 // One line each time what the lobby shows changes (for the logs and the window tests).
 void SessionScreen::LogLobby(LobbyPanel& panel) {
+    if (panel.displayedNames.empty()) return;  // a joining player's roster has not come yet
     std::string players;
     for (const LobbyHeadshots& entry : panel.displayedNames.rows)
         players += (players.empty() ? "" : ", ") + entry.username.text + " (" +
@@ -493,6 +494,13 @@ void SessionScreen::DrawLobby(ui::Painter& p, LobbyPanel& panel) {
     HintPanel* first = &panel.hostHint;
     HintPanel* second = &panel.clientHint;
     if (first->frontOrder > second->frontOrder) std::swap(first, second);
+    if (first->panel.shown || second->panel.shown) {
+        // The lobby dims behind a hint, which is read first.
+        ImDrawList* top = ImGui::GetWindowDrawList();
+        top->PushClipRectFullScreen();
+        top->AddRectFilled({-1e4f, -1e4f}, {1e4f, 1e4f}, ui::Col({0.0f, 0.0f, 0.0f, 0.5f}));
+        top->PopClipRect();
+    }
     p.EndPanel();
     DrawHint(p, *first);
     DrawHint(p, *second);
@@ -576,6 +584,7 @@ void SessionScreen::DrawSetting(ui::Painter& p, SettingWidgets& w) {
 }
 
 void SessionScreen::DrawHint(ui::Painter& p, HintPanel& hint) {
+    hint.panel.colour = {0.09f, 0.1f, 0.14f, 0.98f};
     if (!p.BeginPanel(hint.panel)) return;
     p.Draw(hint.text);
     Press(p, hint.closeButton);

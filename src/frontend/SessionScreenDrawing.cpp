@@ -205,6 +205,8 @@ void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
                                       std::to_string(LobbyCallbacks::kRosterSize);
     p.Draw(rosterHeading);
     const std::string host = panel.usernames.empty() ? std::string() : panel.usernames.front();
+    // The rows are a window of their own, above the panel's dimming under a hint: they dim too.
+    const bool hinted = panel.hostHint.panel.shown || panel.clientHint.panel.shown;
     p.DrawList(panel.displayedNames, [&](LobbyHeadshots& entry, std::size_t i, ui::Painter& rp) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ui::Rect r = rp.Resolve(RectLayout::Fill());
@@ -240,6 +242,9 @@ void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
             badge.colour = hostColour;
             rp.Draw(badge);
         }
+        if (hinted)
+            ImGui::GetWindowDrawList()->AddRectFilled(V(r.min), V(r.max),
+                                                      ui::Col({0.0f, 0.0f, 0.0f, 0.5f}));
     });
     // The open places below the players (a single-player game has none).
     if (sessionMenu && sessionMenu->sessionName == "Singleplayer") return;

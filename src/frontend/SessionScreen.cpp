@@ -1,16 +1,13 @@
 #include "frontend/SessionScreen.h"
 
-#include <imgui.h>
-
 #include <algorithm>
-#include <cmath>
 
+#include "frontend/PlayMenuLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFile.h"
 #include "platform/input/InputState.h"
-#include "platform/ui/Painter.h"
 #include "session/LobbyCallbacks.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
@@ -19,27 +16,9 @@
 namespace quarrow {
 namespace {
 
-using ui::RectLayout;
+using namespace playmenu;
 
-constexpr std::size_t kMostEntriesShown = 7;  // the browser's entries that fit its panel
-
-// A fixed-size widget centred on a point of its parent (anchor), moved by position.
-RectLayout Centred(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    RectLayout r = RectLayout::At(anchor, position, size);
-    r.pivot = {0.5f, 0.5f};
-    return r;
-}
-
-ui::Text Label(const std::string& text, RectLayout rect, float size, bool bold = false) {
-    ui::Text t;
-    t.text = text;
-    t.rect = rect;
-    t.fontSize = size;
-    t.bold = bold;
-    t.horizontal = ui::Align::Centre;
-    return t;
-}
-
+// A button's label, place and font size.
 void Place(ui::Button& b, const std::string& label, RectLayout rect, float fontSize = 38.0f) {
     b.label = label;
     b.rect = rect;
@@ -62,10 +41,6 @@ const char* PageName(SessionScreen::Page page) {
             break;
     }
     return "closed";
-}
-
-ImVec2 V(glm::vec2 v) {
-    return {v.x, v.y};
 }
 
 }  // namespace
@@ -262,6 +237,7 @@ void SessionScreen::WireLobby(LobbyPanel& panel) {
 
 // One line each time what the lobby shows changes (for the logs and the window tests).
 void SessionScreen::LogLobby(LobbyPanel& panel) {
+    if (panel.displayedNames.empty()) return;  // a joining player's roster has not come yet
     std::string players;
     for (const LobbyHeadshots& entry : panel.displayedNames.rows)
         players += (players.empty() ? "" : ", ") + entry.username.text + " (" +
@@ -331,301 +307,6 @@ void SessionScreen::BuildNavigation(Page p) {
         }
     }
     navigation.Unselect();
-}
-
-// ---------------------------------------------------------------- drawing
-
-// A press is acted on in the next Update, not while drawing: starting, leaving and launching
-// destroy the panels that are being drawn.
-void SessionScreen::Press(ui::Painter& p, ui::Button& button) {
-    if (!button.onClick) {
-        p.Draw(button);
-        return;
-    }
-    std::function<void()> action = std::move(button.onClick);
-    bool pressed = false;
-    button.onClick = [&pressed] { pressed = true; };
-    p.Draw(button);
-    button.onClick = action;
-    if (pressed) pending_.push_back(std::move(action));
-}
-
-void SessionScreen::DrawUI(ui::Painter& p) {
-    const Page now = CurrentPage();
-    if (now == Page::Closed) return;
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ui::Rect screen = p.Resolve(RectLayout::Fill());
-    dl->AddRectFilled(V(screen.min), V(screen.max), ui::Col(shade));
-    switch (now) {
-        case Page::Start:
-            DrawStart(p);
-            break;
-        case Page::Online:
-            DrawOnline(p);
-            break;
-        case Page::Naming:
-            p.Draw(heading);
-            p.Draw(subheading);
-            DrawNaming(p);
-            break;
-        case Page::Browser:
-            DrawBrowser(p);
-            break;
-        case Page::Lobby:
-            if (LobbyPanel* panel = lobby()) DrawLobby(p, *panel);
-            break;
-        case Page::Closed:
-            break;
-    }
-    DrawNotice(p);
-}
-
-void SessionScreen::DrawStart(ui::Painter& p) {
-    heading.text = "Play";
-    subheading.text = "Alone, or with up to three friends online";
-    p.Draw(heading);
-    p.Draw(subheading);
-    Press(p, singleButton);
-    Press(p, onlineButton);
-    Press(p, startBackButton);
-}
-
-void SessionScreen::DrawOnline(ui::Painter& p) {
-    heading.text = "Online";
-    subheading.text = "Host a session for your friends, or join one of theirs";
-    p.Draw(heading);
-    p.Draw(subheading);
-    Press(p, hostButton);
-    Press(p, joinButton);
-    Press(p, onlineBackButton);
-}
-
-void SessionScreen::DrawNaming(ui::Painter& p) {
-    SessionMenu& m = *sessionMenu;
-    ui::Panel& panel = m.nameGamePanel;
-    panel.rect = Centred({0.5f, 0.5f}, {0, 0}, {900, 420});
-    panel.colour = {0.08f, 0.09f, 0.12f, 0.97f};
-    if (!p.BeginPanel(panel)) return;
-    p.Draw(namePrompt);
-    m.matchNameInput.rect = Centred({0.42f, 0.0f}, {0, 180}, {600, 72});
-    m.matchNameInput.onSubmit = [this](const std::string&) {
-        pending_.push_back([this] {
-            if (sessionMenu) sessionMenu->EnterMatchNameSuccess();
-        });
-    };
-    p.Draw(m.matchNameInput);
-    Press(p, clearNameButton);
-    if (m.blankGameNamePrompt.shown) p.Draw(blankNameText);
-    Press(p, cancelNameButton);
-    Press(p, confirmNameButton);
-    p.EndPanel();
-}
-
-void SessionScreen::DrawBrowser(ui::Painter& p) {
-    SessionMenu& m = *sessionMenu;
-    ui::Panel& panel = m.sessionsPanel;
-    panel.rect = Centred({0.5f, 0.5f}, {0, 20}, {1000, 900});
-    panel.colour = {0.08f, 0.09f, 0.12f, 0.97f};
-    if (!p.BeginPanel(panel)) return;
-    ui::Text title = Label("Join a Session", Centred({0.5f, 0.0f}, {0, 60}, {900, 80}), 56, true);
-    p.Draw(title);
-    m.searchInput.rect = Centred({0.5f, 0.0f}, {0, 150}, {820, 68});
-    p.Draw(m.searchInput);
-    m.noServersFoundTMP.rect = Centred({0.5f, 0.5f}, {0, 60}, {860, 50});
-    m.noServersFoundTMP.fontSize = 32;
-    p.Draw(m.noServersFoundTMP);
-    if (m.noServersFoundTMP.shown) p.Draw(browserEmptyHint);
-    m.searchingForGamesLS.rect = Centred({0.5f, 0.5f}, {0, -50}, {90, 90});
-    DrawSpinner(p, m.searchingForGamesLS);
-    std::size_t drawn = 0;
-    for (SessionEntry& e : m.sessionTMPs()) {
-        if (!e.button.shown || drawn >= kMostEntriesShown) continue;
-        ++drawn;
-        e.button.rect = Centred({0.5f, 0.0f}, {0, 250 + e.offset}, {820, 60});
-        e.button.fontSize = 32;
-        e.button.colour = {0.23f, 0.26f, 0.33f, 1.0f};
-        Press(p, e.button);
-        std::string state =
-            std::to_string(e.session.players) + "/" + std::to_string(e.session.maxPlayers);
-        if (e.session.inGame) state += "  in game";
-        if (e.session.full) state += "  full";
-        ui::Text t = Label(state, Centred({0.5f, 0.0f}, {300, 250 + e.offset}, {200, 60}), 24);
-        t.horizontal = ui::Align::End;
-        t.colour = quietColour;
-        p.Draw(t);
-    }
-    m.joiningServerLS.rect = Centred({0.5f, 1.0f}, {-150, -150}, {54, 54});
-    if (m.joiningServerLS.shown) {
-        DrawSpinner(p, m.joiningServerLS);
-        p.Draw(joiningText);
-    }
-    Press(p, browserBackButton);
-    p.EndPanel();
-}
-
-void SessionScreen::DrawLobby(ui::Painter& p, LobbyPanel& panel) {
-    if (!p.BeginPanel(panel.panel)) return;
-    p.Draw(panel.sessionTitle);
-    DrawRoster(p, panel);
-
-    // The map's picture on its backdrop colour.
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ui::Rect frame = p.Resolve(panel.lobbyBackground.rect);
-    const glm::vec4 backdrop = panel.lobbyBackground.tint;
-    dl->AddRectFilled(V(frame.min - glm::vec2(6 * p.scale())),
-                      V(frame.max + glm::vec2(6 * p.scale())),
-                      ui::Col({backdrop.r, backdrop.g, backdrop.b, 1.0f}), 16 * p.scale());
-    ui::Image picture = panel.lobbyBackground;
-    picture.tint = glm::vec4(1.0f);
-    p.Draw(picture);
-
-    for (SettingWidgets* w : {&panel.mapParent, &panel.difficultyTMP, &panel.timeParent})
-        DrawSetting(p, *w);
-    // A client is told who starts, not warned.
-    panel.lockedReasonTMP.colour =
-        panel.lockedReasonTMP.text == panel.lockedTextForClients ? quietColour : lockColour;
-    p.Draw(panel.lockedReasonTMP);
-    panel.startGameButton.colour = startColour;
-    Press(p, panel.startGameButton);
-    panel.leaveButton.colour = quietButton;
-    Press(p, panel.leaveButton);
-    // The hints over everything, the later in front.
-    HintPanel* first = &panel.hostHint;
-    HintPanel* second = &panel.clientHint;
-    if (first->frontOrder > second->frontOrder) std::swap(first, second);
-    p.EndPanel();
-    DrawHint(p, *first);
-    DrawHint(p, *second);
-    if (sessionMenu && sessionMenu->launchingGameLS.shown) {
-        sessionMenu->launchingGameLS.rect = Centred({0.5f, 0.5f}, {0, 0}, {120, 120});
-        DrawSpinner(p, sessionMenu->launchingGameLS);
-    }
-}
-
-void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
-    const bool single = sessionMenu && sessionMenu->sessionName == "Singleplayer";
-    rosterHeading.text = single ? "Player"
-                                : "Players " + std::to_string(panel.displayedNames.size()) + "/" +
-                                      std::to_string(LobbyCallbacks::kRosterSize);
-    p.Draw(rosterHeading);
-    const std::string host = panel.usernames.empty() ? std::string() : panel.usernames.front();
-    p.DrawList(panel.displayedNames, [&](LobbyHeadshots& entry, std::size_t i, ui::Painter& rp) {
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        const ui::Rect r = rp.Resolve(RectLayout::Fill());
-        const bool own = entry.arrowSelectors[0].button.shown;
-        dl->AddRectFilled(V(r.min), V(r.max), ui::Col(own ? ownSlotColour : slotColour),
-                          18 * rp.scale());
-        // Headshot between the arrows.
-        RectLayout shot = Centred({0.0f, 0.5f}, {150, 0}, entry.lobbyHeadshot.rect.size);
-        const ui::Rect disc = rp.Resolve(Centred({0.0f, 0.5f}, {150, 0}, {124, 124}));
-        dl->AddCircleFilled(V(disc.centre()), disc.size().x * 0.5f, ui::Col({0, 0, 0, 0.35f}));
-        entry.lobbyHeadshot.rect = shot;
-        entry.lobbyHeadshot.placeholder = {1, 1, 1, 0.08f};
-        entry.lobbyHeadshot.rounding = 14;
-        rp.Draw(entry.lobbyHeadshot);
-        NamedButton& left = entry.arrowSelectors[0];
-        NamedButton& right = entry.arrowSelectors[1];
-        left.button.rect = Centred({0.0f, 0.5f}, {42, 0}, {56, 84});
-        right.button.rect = Centred({0.0f, 0.5f}, {258, 0}, {56, 84});
-        left.button.fontSize = right.button.fontSize = 40;
-        left.button.colour = right.button.colour = quietButton;
-        Press(rp, left.button);
-        Press(rp, right.button);
-        entry.username.rect = RectLayout::At({0.0f, 0.5f}, {310, -24}, {460, 56});
-        entry.username.fontSize = 42;
-        entry.username.bold = true;
-        entry.username.horizontal = ui::Align::Start;
-        rp.Draw(entry.username);
-        entry.characterName.rect = RectLayout::At({0.0f, 0.5f}, {310, 30}, {460, 44});
-        entry.characterName.fontSize = 30;
-        rp.Draw(entry.characterName);
-        if (i == 0 && !host.empty()) {
-            ui::Text badge = Label("HOST", Centred({1.0f, 0.5f}, {-60, 0}, {110, 40}), 24, true);
-            badge.colour = hostColour;
-            rp.Draw(badge);
-        }
-    });
-    // The open places below the players (a single-player game has none).
-    if (sessionMenu && sessionMenu->sessionName == "Singleplayer") return;
-    const float step = panel.displayedNames.rowHeight + panel.displayedNames.spacing;
-    const ui::Rect list = p.Resolve(panel.displayedNames.rect);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    for (std::size_t i = panel.displayedNames.size(); i < std::size_t(LobbyCallbacks::kRosterSize);
-         ++i) {
-        const glm::vec2 lo = list.min + glm::vec2(0, step * float(i) * p.scale());
-        const glm::vec2 hi =
-            lo + glm::vec2(list.size().x, panel.displayedNames.rowHeight * p.scale());
-        dl->AddRect(V(lo), V(hi), ui::Col({1, 1, 1, 0.16f}), 18 * p.scale(), 0, 2 * p.scale());
-        const char* text = "Open place";
-        ImFont* font = p.Font(30 * p.scale(), false);
-        const ImVec2 size = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text);
-        dl->AddText(font, font->FontSize,
-                    {(lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f},
-                    ui::Col({1, 1, 1, 0.35f}), text);
-    }
-}
-
-void SessionScreen::DrawSetting(ui::Painter& p, SettingWidgets& w) {
-    w.caption.colour = quietColour;
-    w.left.button.colour = w.right.button.colour = quietButton;
-    p.Draw(w.caption);
-    p.Draw(w.value);
-    Press(p, w.left.button);
-    Press(p, w.right.button);
-    DrawLock(p, w.lockedIcon);
-}
-
-void SessionScreen::DrawHint(ui::Painter& p, HintPanel& hint) {
-    if (!p.BeginPanel(hint.panel)) return;
-    p.Draw(hint.text);
-    Press(p, hint.closeButton);
-    p.EndPanel();
-}
-
-void SessionScreen::DrawNotice(ui::Painter& p) {
-    if (!sessionMenu || !sessionMenu->noticeTMP.shown) return;
-    ui::Text& t = sessionMenu->noticeTMP;
-    t.rect = Centred({0.5f, 1.0f}, {0, -60}, {1400, 60});
-    t.fontSize = 36;
-    t.bold = true;
-    const ui::Rect r = p.Resolve(t.rect);
-    ImGui::GetWindowDrawList()->AddRectFilled(V(r.min), V(r.max), ui::Col({0, 0, 0, 0.55f}),
-                                              16 * p.scale());
-    p.Draw(t);
-}
-
-// A ring of dots going round: the game's waiting symbol.
-void SessionScreen::DrawSpinner(ui::Painter& p, const ui::Image& symbol) const {
-    if (!symbol.shown) return;
-    const ui::Rect r = p.Resolve(symbol.rect);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const glm::vec2 c = r.centre();
-    const float radius = r.size().x * 0.38f;
-    const float t = float(engine().time().time);
-    constexpr int kDots = 10;
-    for (int i = 0; i < kDots; ++i) {
-        const float a = float(i) / kDots * 6.2831853f + t * 4.0f;
-        const float fade = float(i + 1) / kDots;
-        dl->AddCircleFilled({c.x + radius * std::cos(a), c.y + radius * std::sin(a)},
-                            r.size().x * 0.07f * (0.5f + 0.5f * fade),
-                            ui::Col({1.0f, 0.78f, 0.35f, fade}));
-    }
-}
-
-// A padlock beside a locked setting.
-void SessionScreen::DrawLock(ui::Painter& p, const ui::Image& icon) const {
-    if (!icon.shown) return;
-    const ui::Rect r = p.Resolve(icon.rect);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    const float w = r.size().x, h = r.size().y;
-    const glm::vec2 bodyMin = r.min + glm::vec2(w * 0.1f, h * 0.45f);
-    const glm::vec2 bodyMax = r.max - glm::vec2(w * 0.1f, 0.0f);
-    const glm::vec2 shackle{r.centre().x, r.min.y + h * 0.42f};
-    dl->PathArcTo(V(shackle), w * 0.26f, 3.14159265f, 2.0f * 3.14159265f, 12);
-    dl->PathStroke(ui::Col(lockColour), 0, w * 0.11f);
-    dl->AddRectFilled(V(bodyMin), V(bodyMax), ui::Col(lockColour), w * 0.1f);
-    dl->AddCircleFilled({r.centre().x, bodyMin.y + (bodyMax.y - bodyMin.y) * 0.45f}, w * 0.08f,
-                        ui::Col({0.1f, 0.05f, 0.05f, 1.0f}));
 }
 
 SessionScreen& BuildSessionScreen(Engine& engine, GameObject& sessionMenu, GameObject& title) {

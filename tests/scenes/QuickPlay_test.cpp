@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/SessionScreen.h"
 #include "frontend/TitleScreen.h"
 #include "match/GlobalData.h"
 #include "match/InGameManager.h"
@@ -16,6 +17,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/GameManager.h"
 #include "scenes/Scenes.h"
+#include "session/LobbyPanel.h"
 
 namespace quarrow {
 namespace {
@@ -30,6 +32,20 @@ protected:
     void TearDown() override { Log::SetPrintEnabled(true); }
     InGameManager& Manager() {
         return *engine.FindWithTag("InGameManager")->GetComponent<InGameManager>();
+    }
+    // Title Play, Singleplayer, then the lobby's Start, as a player clicks them.
+    void PlayFromTheMenu() {
+        TitleScreen* title = engine.FindComponent<TitleScreen>();
+        ASSERT_NE(title, nullptr);
+        ASSERT_TRUE(title->Find("Play")->button.Click());
+        engine.Step(2);
+        SessionScreen* play = engine.FindComponent<SessionScreen>();
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(play->singleButton.Click());
+        engine.Step(3);
+        ASSERT_NE(play->lobby(), nullptr);
+        ASSERT_TRUE(play->lobby()->startGameButton.Click()) << play->lobby()->lockedReasonTMP.text;
+        engine.Step(2);
     }
     Engine engine;
 };
@@ -124,6 +140,10 @@ TEST_F(QuickPlayTest, AnIdlePlayerIsHuntedDownAndTheGameEnds) {
 TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     engine.settings().SetInt("lastMap", 3);
     engine.settings().SetInt("lastDifficulty", 2);
+    // The lobby opens both: the maps before the third reached round 5, and the score for Hard.
+    for (const char* best : {"RandomBest", "RuinsBest", "PathwaysBest"})
+        engine.settings().SetInt(best, 5);
+    engine.settings().SetInt("totalScore", 10000);
     ASSERT_TRUE(StartQuickPlay(engine, {.map = 0}));
     engine.Step(2);
     engine.FindComponent<GameManager>(true)->RequestMenu();
@@ -132,10 +152,7 @@ TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     engine.Step(2);
     ASSERT_EQ(engine.activeSceneName(), "Menu");
     EXPECT_EQ(engine.settings().GetInt("projectileKills", 0), 7);  // recomputed at every menu load
-    TitleScreen* menu = engine.FindComponent<TitleScreen>();
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->Find("Play")->button.Click());
-    engine.Step(2);
+    PlayFromTheMenu();
     ASSERT_EQ(engine.activeSceneName(), "GameScene");
     InGameManager& m = Manager();
     EXPECT_EQ(m.mapInt, 3);  // the last lobby settings
@@ -144,23 +161,15 @@ TEST_F(QuickPlayTest, LeavingForTheMenuAndPlayingFromItStartsAFreshGame) {
     EXPECT_TRUE(m.beganGame);
 }
 
-TEST_F(QuickPlayTest, StoredChoicesThatAreNoneAreReportedAndPlayedAsTheDefaults) {
-    engine.settings().SetInt("lastMap", 3);
+TEST_F(QuickPlayTest, AStoredDifficultyThatIsNoneComesBackInRangeInTheLobbyAndTheGame) {
     engine.settings().SetInt("lastDifficulty", 7);
-    engine.settings().SetInt("lastTime", -1);
     engine.LoadScene("Menu");
-    TitleScreen* menu = engine.FindComponent<TitleScreen>();
-    ASSERT_NE(menu, nullptr);
-    LogCapture log;
-    ASSERT_TRUE(menu->Find("Play")->button.Click());
     engine.Step(2);
+    PlayFromTheMenu();
     ASSERT_EQ(engine.activeSceneName(), "GameScene");
-    EXPECT_TRUE(log.Contains("Stored lastDifficulty 7 is out of range; playing 1"));
-    EXPECT_TRUE(log.Contains("Stored lastTime -1 is out of range; playing 0"));
     const IntersceneGlobal& lobby = *IntersceneGlobal::Find(engine);
-    EXPECT_EQ(lobby.difficulty, Difficulty::Normal);
-    EXPECT_EQ(lobby.time, TimeOfDay::Day);
-    EXPECT_EQ(lobby.map, 3) << "the choices in range are kept";
+    EXPECT_EQ(lobby.difficulty, Difficulty::Easy);
+    EXPECT_EQ(engine.settings().GetInt("lastDifficulty"), 0);  // stored again in range
 }
 
 }  // namespace

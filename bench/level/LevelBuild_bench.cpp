@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "match/LevelMaker.h"
 #include "platform/core/Log.h"
@@ -14,8 +15,14 @@
 namespace {
 using namespace quarrow;
 
-constexpr int kChangeTicks = 30;     // a change is over well within these
+constexpr int kChangeTicks = 40;     // a change is over well within these
 constexpr double kTickGoalMs = 8.0;  // no tick of a change longer than this
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 struct Level {
     Engine engine;
@@ -113,7 +120,8 @@ BENCHMARK(BM_TickWithLevel)->Unit(benchmark::kMicrosecond);
 // A whole change of the random level as the host makes it (the old objects destroyed and the
 // new ones built over ticks) and the ticks after it until the new objects have all started:
 // the longest of those ticks (the benchmark's time) against the 8 ms a tick may take; counters
-// worst_tick_ms (of every change run), longest_over_goal (1 or less meets the goal), ticks.
+// worst_tick_ms (of every change run), worst_tick_cpu_ms (the same in the tick's own CPU time,
+// steadier on a shared machine), longest_over_goal (1 or less meets the goal), ticks.
 void BM_LevelChangeLongestTick(benchmark::State& state) {
     Level l;
     std::uint64_t seed = 1;
@@ -121,7 +129,7 @@ void BM_LevelChangeLongestTick(benchmark::State& state) {
     l.maker->makeVirtualLevel();
     l.maker->GenerateLevel();
     l.engine.Step(3);
-    double longest = 0, worstOfAll = 0;
+    double longest = 0, worstOfAll = 0, longestCpu = 0;
     int ticks = 0, ticksOfChange = 0;
     for (auto _ : state) {
         Random::Seed(++seed);
@@ -136,7 +144,9 @@ void BM_LevelChangeLongestTick(benchmark::State& state) {
         for (int t = 0; t < kChangeTicks; ++t) {
             if (t > 0 && l.maker->changingLevel()) changeTicks = t + 1;  // and the starts after
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = ThreadCpuMs();
             l.engine.Step();
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu0);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                     .count();
@@ -150,6 +160,8 @@ void BM_LevelChangeLongestTick(benchmark::State& state) {
     }
     state.counters["worst_tick_ms"] = worstOfAll;
     state.counters["goal_ms"] = kTickGoalMs;
+    // The tick's own CPU time: what the tick costs with the machine to itself.
+    state.counters["worst_tick_cpu_ms"] = longestCpu;
     state.counters["longest_over_goal"] = worstOfAll / kTickGoalMs;  // at most 1 meets it
     state.counters["ticks"] = ticksOfChange;
 }

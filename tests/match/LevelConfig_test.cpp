@@ -45,7 +45,7 @@ TEST(LevelConfig, BadValuesNameFileLineAndKey) {
         {"stores_to_create = 11", "stores_to_create = 12", "generator.stores_to_create",
          "storesToCreate (12) is larger than numberOfStores (11)"},
         {"start_x = 0 ", "start_x = 60 ", "generator.start_x", "start cell"},
-        {"change_objects_per_tick = 1000", "change_objects_per_tick = 0",
+        {"change_objects_per_tick = 600", "change_objects_per_tick = 0",
          "generator.change_objects_per_tick", "must be from 1 to 1000000"},
         {"accent = \"#4a90e2\"", "accent = \"blue\"", "stores[0].accent", "expected a colour"},
         {"\"B\" = \"_2x2x2Obstacle\"", "\"B\" = \"Boulder\"", "maps.legend.B",

@@ -18,6 +18,19 @@
 namespace quarrow {
 namespace {
 
+// Eyes, mouths, wounds and other thin plates on a model's faces, and crumbs: their shadows lie
+// inside their model's or are a texel or two of the map. Leaving them out spares the shadow
+// pass a quarter of a character's boxes.
+bool CastsVisibleShadow(const GpuInstance& g) {
+    float d[3] = {glm::length(glm::vec3(g.rows[0], g.rows[4], g.rows[8])),
+                  glm::length(glm::vec3(g.rows[1], g.rows[5], g.rows[9])),
+                  glm::length(glm::vec3(g.rows[2], g.rows[6], g.rows[10]))};
+    std::sort(d, d + 3);
+    const bool thinPlate = d[0] <= 0.04f && d[1] <= 0.25f;
+    const bool crumb = d[2] < 0.1f;
+    return !thinPlate && !crumb;
+}
+
 float MaxScale(const glm::mat4& m) {
     return std::max(
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -156,8 +169,8 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         const std::size_t solidBefore = out.solid.size(), seeBefore = out.seeThrough.size();
         Pack(boxes, textures, out.solid, out.seeThrough);
         if (inShadow)
-            out.casters.insert(out.casters.end(), out.solid.begin() + long(solidBefore),
-                               out.solid.end());
+            for (std::size_t i = solidBefore; i < out.solid.size(); ++i)
+                if (CastsVisibleShadow(out.solid[i])) out.casters.push_back(out.solid[i]);
         if (!inView) {  // only wanted for its shadow
             out.solid.resize(solidBefore);
             out.seeThrough.resize(seeBefore);

@@ -44,10 +44,22 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Mesa's software renderers (what a machine without a GPU, or CI, draws with).
+bool SoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos ||
+           renderer.find("Software") != std::string::npos;
+}
+
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
     const SettingsStore& s = engine.settings();
-    r.shadows = s.GetInt("shadows", r.shadows ? 1 : 0) != 0;
+    // A software renderer cannot yet hold 60 frames a second with shadows over a crowd: off
+    // there unless asked for.
+    const bool software = SoftwareRenderer();
+    r.shadows = s.GetInt("shadows", r.shadows && !software ? 1 : 0) != 0;
     Log::Infof("Renderer: {}; shadows {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                r.shadows ? "on" : "off");
     r.localLights = s.GetInt("nightLights", r.localLights ? 1 : 0) != 0;

@@ -99,6 +99,7 @@ private:
     void DrawColumns(ui::Painter& p, std::vector<StatText>& texts, int perColumn,
                      bool pairs = false);
     void DrawChart(ui::Painter& p);
+    void DrawWeapons(ui::Painter& p);
 
     MenuNavigation navigation_;
 };

@@ -296,6 +296,25 @@ void Stats::DrawWeapons(ui::Painter& p) {
     }
 }
 
+void Stats::DrawCostumes(ui::Painter& p) {
+    // Each costume's kills beside its portrait (the characters screen's pictures).
+    constexpr int kPerColumn = 10;
+    for (std::size_t i = 0; i < characterVLG.size(); ++i) {
+        const float x = 90 + float(int(i) / kPerColumn) * 760;
+        const float y = 192 + float(int(i) % kPerColumn) * 70;
+        ui::Image face;
+        face.texture = HeadshotTexture(characterVLG[i].key);
+        face.placeholder = {0.2f, 0.23f, 0.3f, 1.0f};
+        face.rounding = 8;
+        face.rect = ui::RectLayout::At({0, 0}, {x, y + 4}, {58, 58});
+        p.Draw(face);
+        ui::Text& t = characterVLG[i].text;
+        t.rect = ui::RectLayout::At({0, 0}, {x + 76, y}, {660, 66});
+        t.fontSize = 30;
+        p.Draw(t);
+    }
+}
+
 void Stats::DrawChart(ui::Painter& p) {
     if (recentGames.empty()) {
         p.Draw(chartEmpty);
@@ -371,7 +390,7 @@ void Stats::DrawUI(ui::Painter& p) {
             DrawColumns(p, mapVLG, 13, true);
             break;
         case kCharacters:
-            DrawColumns(p, characterVLG, 10);
+            DrawCostumes(p);
             break;
         default:
             DrawChart(p);

@@ -101,6 +101,7 @@ private:
                      bool pairs = false);
     void DrawChart(ui::Painter& p);
     void DrawWeapons(ui::Painter& p);
+    void DrawCostumes(ui::Painter& p);
 
     MenuNavigation navigation_;
 };

@@ -12,6 +12,7 @@
 #include "platform/model/OffscreenRenders.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/TextureRegistry.h"
 #include "session/CharacterCatalogue.h"
 
 namespace quarrow {
@@ -42,6 +43,7 @@ void DrawPadlock(ImDrawList* dl, const ui::Rect& r, ImU32 colour) {
 // The costume's portrait: its head and shoulders, from the model the game dresses the player in
 // (the same picture the lobby shows under the same texture name).
 void RequestPortrait(Engine& engine, const std::string& costume, const std::string& texture) {
+    if (ui::TextureRegistry::Of(engine).Find(texture)) return;  // drawn at an earlier menu start
     GameObject* rig = engine.Instantiate("Showroom " + costume);
     if (!rig) return;
     GameObject& merged = engine.CreateObject("Portrait " + costume);

@@ -14,6 +14,8 @@ public:
     virtual bool IsOpen() const = 0;
     // While open. Back (the intent or the screen's own button) calls onBack.
     virtual void Navigate(const NavIntents& intents) = 0;
+    // Takes the keyboard's selection ring off (the mouse is in use).
+    virtual void Unselect() = 0;
     std::function<void()> onBack;
 };
 

@@ -51,6 +51,7 @@ public:
     void SetOpen(bool open) override;
     bool IsOpen() const override { return panel.shown; }
     void Navigate(const NavIntents& intents) override;
+    void Unselect() override { navigation_.Unselect(); }
 
 private:
     void LayOut();

@@ -70,6 +70,8 @@ constexpr Labelled kWeaponKills[] = {
     {"Explosive Kills: ", "explosiveKills"},
 };
 
+constexpr std::size_t kBarredWeapons = 11;  // the weapons and the sentry gun: their kills
+
 constexpr const char* kTabNames[] = {"Overview", "Weapons", "Maps", "Characters", "Recent Games"};
 constexpr const char* kDifficultyNames[] = {"Easy", "Normal", "Hard", "Nightmare"};
 
@@ -267,6 +269,52 @@ void Stats::DrawColumns(ui::Painter& p, std::vector<StatText>& texts, int perCol
     }
 }
 
+void Stats::DrawWeapons(ui::Painter& p) {
+    // The kills of each weapon as bars against the best one; the totals below them plain.
+    const SettingsStore& s = engine().settings();
+    int most = 1;
+    for (std::size_t i = 0; i < kBarredWeapons && i < weaponTexts.size(); ++i)
+        most = std::max(most, s.GetInt(weaponTexts[i].key));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < weaponTexts.size(); ++i) {
+        ui::Text& t = weaponTexts[i].text;
+        const float y = 192 + float(i) * 50;
+        t.rect = ui::RectLayout::At({0, 0}, {90, y}, {520, 48});
+        t.fontSize = 28;
+        p.Draw(t);
+        if (i >= kBarredWeapons) continue;
+        const ui::Rect track = p.Resolve(ui::RectLayout::At({0, 0}, {560, y + 12}, {1040, 24}));
+        const float r = 6 * p.scale();
+        dl->AddRectFilled({track.min.x, track.min.y}, {track.max.x, track.max.y},
+                          IM_COL32(255, 255, 255, 18), r);
+        const int kills = s.GetInt(weaponTexts[i].key);
+        if (kills <= 0) continue;
+        const float w = track.size().x * float(kills) / float(most);
+        dl->AddRectFilledMultiColor({track.min.x, track.min.y}, {track.min.x + w, track.max.y},
+                                    IM_COL32(255, 196, 80, 255), IM_COL32(240, 130, 40, 255),
+                                    IM_COL32(240, 130, 40, 255), IM_COL32(255, 196, 80, 255));
+    }
+}
+
+void Stats::DrawCostumes(ui::Painter& p) {
+    // Each costume's kills beside its portrait (the characters screen's pictures).
+    constexpr int kPerColumn = 10;
+    for (std::size_t i = 0; i < characterVLG.size(); ++i) {
+        const float x = 90 + float(int(i) / kPerColumn) * 760;
+        const float y = 192 + float(int(i) % kPerColumn) * 70;
+        ui::Image face;
+        face.texture = HeadshotTexture(characterVLG[i].key);
+        face.placeholder = {0.2f, 0.23f, 0.3f, 1.0f};
+        face.rounding = 8;
+        face.rect = ui::RectLayout::At({0, 0}, {x, y + 4}, {58, 58});
+        p.Draw(face);
+        ui::Text& t = characterVLG[i].text;
+        t.rect = ui::RectLayout::At({0, 0}, {x + 76, y}, {660, 66});
+        t.fontSize = 30;
+        p.Draw(t);
+    }
+}
+
 void Stats::DrawChart(ui::Painter& p) {
     if (recentGames.empty()) {
         p.Draw(chartEmpty);
@@ -336,13 +384,13 @@ void Stats::DrawUI(ui::Painter& p) {
             DrawColumns(p, overview, kTotalsPerColumn);
             break;
         case kWeapons:
-            DrawColumns(p, weaponTexts, 7);
+            DrawWeapons(p);
             break;
         case kMaps:
             DrawColumns(p, mapVLG, 13, true);
             break;
         case kCharacters:
-            DrawColumns(p, characterVLG, 10);
+            DrawCostumes(p);
             break;
         default:
             DrawChart(p);

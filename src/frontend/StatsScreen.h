@@ -91,6 +91,7 @@ public:
     void SetOpen(bool open) override;
     bool IsOpen() const override { return panel.shown; }
     void Navigate(const NavIntents& intents) override;
+    void Unselect() override { navigation_.Unselect(); }
 
 private:
     void Fill();
@@ -99,6 +100,8 @@ private:
     void DrawColumns(ui::Painter& p, std::vector<StatText>& texts, int perColumn,
                      bool pairs = false);
     void DrawChart(ui::Painter& p);
+    void DrawWeapons(ui::Painter& p);
+    void DrawCostumes(ui::Painter& p);
 
     MenuNavigation navigation_;
 };

@@ -175,6 +175,7 @@ void TitleScreen::Update() {
         hubNavigation.Unselect();
         tutorialNavigation.Unselect();
         nameNavigation.Unselect();
+        for (auto& [name, screen] : screens) screen->Unselect();
         if (settings) {
             settings->navigation.Unselect();
             settings->confirmNavigation.Unselect();

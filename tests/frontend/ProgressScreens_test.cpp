@@ -4,9 +4,12 @@
 
 #include "MenuWorld.h"
 #include "frontend/CharactersScreen.h"
+#include "frontend/LeaderboardScreen.h"
 #include "frontend/StatsScreen.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "progression/GameHistory.h"
+#include "progression/Leaderboard.h"
+#include "progression/LeaderboardPositions.h"
 #include "session/CharacterCatalogue.h"
 
 namespace quarrow::test {
@@ -130,6 +133,29 @@ TEST_F(ProgressScreensTest, GoldenKratyUnlockedIsRecordedAndTheCheatOpensEveryth
     EXPECT_EQ(store().GetInt("playerCostume"), 0);
     stats().ResetUnlockedGKraty();
     EXPECT_EQ(store().GetInt("unlockGKraty"), 0);
+}
+
+TEST_F(ProgressScreensTest, TheLeaderboardsChoicesReachItsClientAndItsLinesSplitInTwo) {
+    OpenWith({});
+    LeaderboardScreen& screen = *engine->FindComponent<LeaderboardScreen>(true);
+    screen.ChooseCategory(1);
+    EXPECT_EQ(screen.leaderboard->activeAttribute, "HighestRound");
+    EXPECT_EQ(screen.leaderboard->subtitleTMP, "Highest Round:");
+    screen.ChooseLength(2);
+    EXPECT_EQ(screen.leaderboard->numDisplayed, 100);
+    EXPECT_EQ(screen.leaderboard->activeAttribute, "HighestRound");
+    EXPECT_TRUE(screen.positions->topScoresNumberDisplay[2].shown);
+    EXPECT_FALSE(screen.positions->topScoresNumberDisplay[0].shown);
+    engine->Step();
+    EXPECT_EQ(screen.categoryButtons[1].colour, screen.lengthButtons[2].colour);  // both active
+    EXPECT_NE(screen.categoryButtons[0].colour, screen.categoryButtons[1].colour);
+
+    using Split = std::pair<std::string, std::string>;
+    EXPECT_EQ(SplitRankingLine("Big Zoe             12,345"), (Split{"Big Zoe", "12,345"}));
+    EXPECT_EQ(SplitRankingLine("3. Ann   0"), (Split{"3. Ann", "0"}));
+    EXPECT_EQ(SplitRankingLine("*Failed to "), (Split{"*Failed to", ""}));
+    EXPECT_EQ(SplitRankingLine("<h1>500 Internal Server Error</h1>"),
+              (Split{"<h1>500 Internal Server Error</h1>", ""}));
 }
 
 }  // namespace

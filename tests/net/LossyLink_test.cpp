@@ -1,7 +1,7 @@
-// A real ENet link through a proxy that loses a fifth of the datagrams each way and holds each
-// 150 ms: a working connection must hold for longer than the peer timeout, and every reliable
-// event must arrive. (ENet's own retransmission timeout doubles at every loss without bound, so
-// a few losses in a row used to push the next try past the peer timeout.)
+// A real ENet link through a proxy. ENet doubles a reliable packet's retransmission timeout at
+// every loss without bound: after a few seconds of silence its next try would be seconds away,
+// and a link that returns would stay stalled (or, on a lossy link, a few losses in a row would put
+// the next try past the peer timeout and drop a working connection). Tries must stay frequent.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,44 +15,42 @@ namespace quarrow::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-TEST(LossyLink, AConnectionHoldsAndCarriesEveryEventPastThePeerTimeout) {
+TEST(LossyLink, AnEventSentIntoASilentLinkArrivesSoonAfterTheLinkReturns) {
     NetWorld host, client;
     const std::string address = "127.0.0.1:" + std::to_string(FreeUdpPort());
     ASSERT_TRUE(host.net->StartHost(CreateEnetTransport(8), address));
     UdpProxy proxy(address, 3);
-    proxy.SetBoth({.loss = 0.2, .delayMs = 150, .jitterMs = 20});
+    const Impairment slow{.delayMs = 100, .jitterMs = 10};
+    proxy.SetBoth(slow);
     ASSERT_TRUE(client.net->StartClient(CreateEnetTransport(1), proxy.address()));
     const auto step = [&] {
         host.engine->Step();
         client.engine->Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(2ms);
     };
-    const auto joinBy = Clock::now() + std::chrono::seconds(20);
-    while (!client.net->IsConnected() && Clock::now() < joinBy) step();
-    ASSERT_TRUE(client.net->IsConnected());
+    const auto stepUntil = [&](const std::function<bool()>& done, Clock::duration limit) {
+        const auto end = Clock::now() + limit;
+        while (!done() && Clock::now() < end) step();
+        return done();
+    };
+    ASSERT_TRUE(stepUntil([&] { return client.net->IsConnected(); }, 20s));
+    stepUntil([] { return false; }, 1s);  // round-trip estimates settle
 
-    // One event every 50 ms for one and a half peer timeouts.
-    const auto end =
-        Clock::now() + std::chrono::milliseconds(host.net->config().peerTimeoutMs * 3 / 2);
-    int sent = 0;
-    auto next = Clock::now();
-    while (Clock::now() < end && client.net->IsConnected()) {
-        if (Clock::now() >= next) {
-            SpawnPowerUpTextEvent e;
-            e.message = std::to_string(sent++);
-            host.net->Send(e);
-            next += std::chrono::milliseconds(50);
-        }
-        step();
-    }
+    // Eight seconds of silence (within the peer timeout) with an event on its way.
+    proxy.SetBoth({.loss = 1.0});
+    SpawnPowerUpTextEvent e;
+    e.message = "through the gap";
+    host.net->Send(e);
+    stepUntil([] { return false; }, 8s);
+    EXPECT_TRUE(client.recorder->events.empty());
+
+    // Back: the event comes with the next try, within a second or so (ENet's own doubled
+    // timeouts left it stalled for over twenty).
+    proxy.SetBoth(slow);
+    EXPECT_TRUE(stepUntil([&] { return !client.recorder->events.empty(); }, 3s));
     EXPECT_TRUE(client.net->IsConnected());
-    const auto settleBy = Clock::now() + std::chrono::seconds(10);
-    while (client.recorder->events.size() < std::size_t(sent) && Clock::now() < settleBy &&
-           client.net->IsConnected())
-        step();
-    EXPECT_EQ(client.recorder->events.size(), std::size_t(sent));
-    EXPECT_GT(proxy.counts().dropped, 0u);
 }
 
 }  // namespace

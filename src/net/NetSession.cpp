@@ -133,6 +133,7 @@ void NetSession::Shutdown() {
 
 void NetSession::EndSession(bool notifyPeers) {
     if (!IsRunning()) return;
+    if (mode_ == SessionMode::Host) LogRefusals();
     if (transport_) {
         for (auto& [id, link] : links_) FlushOutbox(*link);
         if (notifyPeers)
@@ -397,10 +398,26 @@ const Connection* NetSession::FindPeer(PeerId peer) const {
     return nullptr;
 }
 
+void NetSession::LogRefusals() const {
+    const NetStats& s = stats_;
+    if (s.malformedPackets + s.refusedUpdates + s.refusedValues + s.refusedCreations +
+            s.refusedDestructions + s.refusedEvents + s.protocolErrors + s.silentConnections ==
+        0)
+        return;
+    Log::Warningf(
+        "Refused from peers this session: {} malformed packets, {} updates, {} values, {} "
+        "creations, {} destructions, {} events, {} protocol errors, {} silent connections",
+        s.malformedPackets, s.refusedUpdates, s.refusedValues, s.refusedCreations,
+        s.refusedDestructions, s.refusedEvents, s.protocolErrors, s.silentConnections);
+}
+
 void NetSession::CountMalformed(const PeerLink& link, const std::string& why) {
     ++stats_.malformedPackets;
     stats_.lastMalformed = why;
-    Log::Warningf("Dropped a malformed packet from peer {}: {}", link.info.peer, why);
+    // A flood of them is counted, not logged line by line.
+    if (++link.malformed <= 3 || link.malformed % 1000 == 0)
+        Log::Warningf("Dropped a malformed packet from peer {} ({} so far): {}", link.info.peer,
+                      link.malformed, why);
 }
 
 }  // namespace quarrow

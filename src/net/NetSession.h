@@ -193,6 +193,7 @@ private:
     template <typename Fn>
     void ForEachListener(Fn&& fn);
     void CountMalformed(const PeerLink& link, const std::string& why);
+    void LogRefusals() const;
 
     // through the relay (NetSessionRelay.cpp)
     void HandleRelayEvent(const TransportEvent& ev);

@@ -42,6 +42,7 @@ struct NetSession::PeerLink {
     std::map<NetId, EntityLink> entities;  // what this peer receives from us, by id
     NetId cursor;                          // where the last state round stopped
     bool loggedRefusedUpdate = false;
+    mutable int malformed = 0;  // packets dropped whole from this peer
 };
 
 template <typename Fn>

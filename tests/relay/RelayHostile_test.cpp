@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "net/RelayTransport.h"
 #include "platform/core/Log.h"
 #include "relay/RelayRig.h"
 
@@ -238,6 +239,40 @@ TEST_F(RelayHostile, AFloodOfPacketsIsCutToTheRateAndAReliableFloodIsDropped) {
     EXPECT_EQ(player.disconnectCode, std::uint32_t(RelayRefusal::TooFast));
     ASSERT_TRUE(rig.StepUntil([&] { return host.Find(RelayKind::PeerLeft) != nullptr; }));
     ExpectStillServing();
+}
+
+// Past the relay's challenge, a player that joins a session and never says hello to its host
+// does not keep a place there: the host drops it, and a real player still gets in.
+TEST_F(RelayHostile, APlayerThatJoinsAndNeverSaysHelloIsDroppedByTheHost) {
+    RelayWorld& host = rig.Host("Quiet");
+    RelayTransport silent(RelayRole::Player);
+    ASSERT_TRUE(silent.Connect(rig.address));
+    bool joined = false, dropped = false;
+    std::vector<TransportEvent> events;
+    const auto pump = [&] {
+        events.clear();
+        silent.Poll(events);
+        for (const TransportEvent& ev : events) {
+            if (ev.type == TransportEvent::Type::SessionList && !silent.joining() && !joined)
+                silent.Join(rig.IdOf("Quiet"));
+            joined = joined || ev.type == TransportEvent::Type::Connected;
+            dropped = dropped || (joined && ev.type == TransportEvent::Type::Disconnected);
+        }
+        silent.Flush();
+    };
+    ASSERT_TRUE(rig.StepUntil([&] {
+        pump();
+        return joined;
+    }));
+    ASSERT_TRUE(rig.StepUntil(
+        [&] {
+            pump();
+            return dropped;
+        },
+        int(host.net->config().helloTimeoutMs / 1000) + 5));
+    EXPECT_EQ(host.net->stats().silentConnections, 1);
+    EXPECT_TRUE(host.net->connections().empty());
+    EXPECT_TRUE(rig.Join("Quiet").net->IsConnected());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "support/GameRig.h"
 #include "support/UdpProxy.h"
@@ -107,6 +108,28 @@ protected:
         std::fflush(stdout);
     }
 
+    // p played the host's game to its end: the same level, rounds and scores.
+    void ExpectSameGame(Program& p, int players) {
+        SCOPED_TRACE(p.name());
+        EXPECT_EQ(p.status(), 0) << p.err();
+        EXPECT_EQ(FirstLevel(p), FirstLevel(*host_));
+        EXPECT_EQ(LinesAfter(p.err(), "Round "), LinesAfter(host_->err(), "Round "));
+        EXPECT_EQ(JsonField(p.out(), "round"), JsonField(host_->out(), "round"));
+        EXPECT_EQ(JsonField(p.out(), "players"), players) << p.out();
+        EXPECT_THAT(p.out(), ::testing::HasSubstr("\"gameOver\":true"));
+        // What every other peer saw of this player's score is what it saw itself.
+        const std::string name = "Bot " + std::to_string(p.pid()) + "=";
+        const std::string mine = name + std::to_string(JsonField(p.out(), "score")) + ",";
+        for (Program* q : Everyone()) {
+            const auto seen = LinesAfter(q->err(), "Scores: ");
+            ASSERT_EQ(seen.size(), 1u) << q->name();
+            if (seen[0].find(name) != std::string::npos) {
+                EXPECT_THAT(seen[0] + ",", ::testing::HasSubstr(mine))
+                    << q->name() << " saw otherwise";
+            }
+        }
+    }
+
     GameRig rig_{QUARROW_PATH, RELAY_PATH, QUARROW_SOURCE_DIR "/data"};
     std::vector<std::unique_ptr<UdpProxy>> proxies_;
     Program* host_ = nullptr;
@@ -145,32 +168,16 @@ TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
     for (Program* p : all) ASSERT_TRUE(p->Wait(60s)) << p->name();
     PrintFigures(memory, played);
 
-    const std::string level = FirstLevel(*host_);
     const auto rounds = LinesAfter(host_->err(), "Round ");
-    EXPECT_NE(level, "");
+    EXPECT_NE(FirstLevel(*host_), "");
     EXPECT_THAT(host_->err(), ::testing::Not(::testing::HasSubstr("Lost the connection")));
     for (std::size_t i = 0; i < all.size(); ++i) {
         Program& p = *all[i];
         SCOPED_TRACE(p.name());
-        EXPECT_EQ(FirstLevel(p), level);
         if (whole) {
-            EXPECT_EQ(p.status(), 0) << p.err();
-            EXPECT_EQ(LinesAfter(p.err(), "Round "), rounds);
-            EXPECT_EQ(JsonField(p.out(), "round"), JsonField(host_->out(), "round"));
-            EXPECT_EQ(JsonField(p.out(), "players"), 4) << p.out();
-            // What every other peer saw of this player's score is what it saw itself.
-            const std::string mine = "Bot " + std::to_string(p.pid()) + "=" +
-                                     std::to_string(JsonField(p.out(), "score"));
-            for (Program* q : all) {
-                const auto seen = LinesAfter(q->err(), "Scores: ");
-                ASSERT_EQ(seen.size(), 1u) << q->name();
-                if (seen[0].find("Bot " + std::to_string(p.pid()) + "=") != std::string::npos) {
-                    EXPECT_THAT(seen[0] + ",", ::testing::HasSubstr(mine + ","))
-                        << q->name() << " saw otherwise";
-                }
-            }
-            EXPECT_THAT(p.out(), ::testing::HasSubstr("\"gameOver\":true"));
+            ExpectSameGame(p, 4);
         } else {
+            EXPECT_EQ(FirstLevel(p), FirstLevel(*host_));
             // The host stopped the game: a player may be a round change behind it.
             const auto seen = LinesAfter(p.err(), "Round ");
             EXPECT_GE(seen.size() + 1, rounds.size());
@@ -262,6 +269,48 @@ TEST_F(OnlineSoak, ARelayRestartIsToldToTheHostAndThePlayers) {
     host_->Signal(SIGTERM);
     ASSERT_TRUE(host_->Wait(30s));
     EXPECT_EQ(host_->status(), 0) << host_->err();
+}
+
+// Counts from a log line such as "..., 12 malformed packets, 3 updates, ...": the number
+// before the word, or -1.
+long CountBefore(const std::string& line, const std::string& word) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("([0-9]+) " + word))) return -1;
+    return std::stol(m[1]);
+}
+
+TEST_F(OnlineSoak, AHostilePlayerIsRefusedAndCountedAndTheGameGoesOnUnchanged) {
+    ShortGames();
+    rig_.SetData("enemies.toml", "initialSpawnDelay", "15.0");  // the attack comes first
+    ASSERT_NO_FATAL_FAILURE(StartFour(3));
+    std::string names;  // the honest players' names, for the hostile one to claim
+    for (Program* p : Everyone())
+        names += (names.empty() ? "Bot " : ",Bot ") + std::to_string(p->pid());
+    Program& hostile = rig_.Run(
+        "hostile", HOSTILE_PATH,
+        {"--relay", rig_.relayAddress(), "--session", "Soak", "--seconds", "6", "--names", names});
+    ASSERT_TRUE(hostile.Wait(90s)) << hostile.out();
+    EXPECT_EQ(hostile.status(), 0) << hostile.out() << hostile.err();
+    std::printf("%s", hostile.out().c_str());
+    for (Program* p : Everyone()) ASSERT_TRUE(p->Wait(300s)) << p->name();
+    for (Program* p : Everyone()) ExpectSameGame(*p, 3);
+
+    // The host refused and counted every kind; nobody's score is the forged one.
+    const auto refusals = LinesAfter(host_->err(), "warning: Refused from peers this session: ");
+    ASSERT_EQ(refusals.size(), 1u) << host_->err();
+    std::printf("soak: host refused %s\n", refusals[0].c_str());
+    for (const char* kind : {"malformed packets", "updates", "events"})
+        EXPECT_GT(CountBefore(refusals[0], kind), 0) << kind << ": " << refusals[0];
+    for (Program* p : Everyone())
+        EXPECT_THAT(p->err(), ::testing::Not(::testing::HasSubstr("=999999")));
+
+    // So did the relay, of what came at its port.
+    rig_.relay().Signal(SIGTERM);
+    ASSERT_TRUE(rig_.relay().Wait(30s));
+    const auto stats = LinesAfter(rig_.relay().err(), "Relay: ");
+    ASSERT_FALSE(stats.empty()) << rig_.relay().err();
+    std::printf("soak: relay %s\n", stats.back().c_str());
+    EXPECT_GT(CountBefore(stats.back(), "malformed"), 0) << stats.back();
 }
 
 }  // namespace

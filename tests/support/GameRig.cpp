@@ -16,10 +16,12 @@ GameRig::GameRig(std::string quarrowPath, std::string relayPath, fs::path dataDi
     env_["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0";
 }
 
-bool GameRig::StartRelay() {
+bool GameRig::StartRelay(const std::vector<std::string>& extraArgs) {
     const std::string listen = relayAddress_.empty() ? "127.0.0.1:0" : relayAddress_;
-    relay_ = std::make_unique<Program>(dir(), "relay-" + std::to_string(++relayRuns_), relayPath_,
-                                       std::vector<std::string>{"--listen", listen});
+    std::vector<std::string> args{"--listen", listen};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    relay_ =
+        std::make_unique<Program>(dir(), "relay-" + std::to_string(++relayRuns_), relayPath_, args);
     if (!relay_->WaitForErr("Relay listening on 127.0.0.1:", 30s)) return false;
     std::smatch m;
     const std::string log = relay_->err();
@@ -45,6 +47,12 @@ void GameRig::SetData(const std::string& file, const std::string& key, const std
     const std::string text = std::regex_replace(s.str(), line, "$1" + key + " = " + value,
                                                 std::regex_constants::format_first_only);
     std::ofstream(copy / file) << text;
+}
+
+Program& GameRig::Run(const std::string& name, const std::string& path,
+                      const std::vector<std::string>& args) {
+    programs_.push_back(std::make_unique<Program>(dir(), name, path, args, env_));
+    return *programs_.back();
 }
 
 Program& GameRig::Quarrow(const std::string& name, const std::vector<std::string>& args,

@@ -20,13 +20,16 @@ public:
     GameRig(std::string quarrowPath, std::string relayPath, std::filesystem::path dataDir);
 
     // Starts the relay (on its old port once it has had one); false when it did not listen.
-    bool StartRelay();
+    bool StartRelay(const std::vector<std::string>& extraArgs = {});
     Program& relay() { return *relay_; }
     const std::string& relayAddress() const { return relayAddress_; }
 
     // key = value in a TOML file of the game's data (a copy the players then read).
     void SetData(const std::string& file, const std::string& key, const std::string& value);
 
+    // Another program of the build, with its output in the folder.
+    Program& Run(const std::string& name, const std::string& path,
+                 const std::vector<std::string>& args);
     // A bot player headless through the relay, or through another address (a proxy's).
     Program& Quarrow(const std::string& name, const std::vector<std::string>& args,
                      const std::string& relay = "");

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/data/DataFile.h"
 #include "platform/ui/Painter.h"
+#include "player/InterfaceSpecs.h"
 
 namespace quarrow {
 namespace {
@@ -27,6 +28,8 @@ void ConfigureCanvas(LoadingCanvas& canvas, const DataTable& d) {
     canvas.animPause = d.PositiveFloat("animPause");
     canvas.tips = d.Strings("tips");
     if (canvas.tips.empty()) d.Fail("tips", "expected at least one tip");
+    canvas.touchTips = d.Strings("touchTips");
+    if (canvas.touchTips.empty()) d.Fail("touchTips", "expected at least one tip");
     for (const DataTable& g : d.Tables("gradients"))
         canvas.gradients.push_back({g.ScreenColour("top"), g.ScreenColour("bottom")});
     if (canvas.gradients.empty()) d.Fail("gradients", "expected at least one gradient");
@@ -86,8 +89,11 @@ void BuildLoadingScreen(GameObject& screen) {
 void LoadingCanvas::Start() {
     if (!gradients.empty())
         loadingTMP.gradient = gradients[std::size_t(Random::Range(0, int(gradients.size())))];
-    if (!tips.empty())
-        tipTMP.text = "Tip: " + tips[std::size_t(Random::Range(0, int(tips.size())))];
+    // A phone has no keys to name: its tips speak of the touch controls.
+    const std::vector<std::string>& list =
+        TouchInterface::On(engine()) && !touchTips.empty() ? touchTips : tips;
+    if (!list.empty())
+        tipTMP.text = "Tip: " + list[std::size_t(Random::Range(0, int(list.size())))];
     DescribeMatch();
     StartRoutine(LoadingAnimation());
 }

@@ -19,6 +19,7 @@ public:
     float animPause = 0.25f;                      // seconds per step of the dots
     std::vector<ui::VerticalGradient> gradients;  // one colours the "Loading" line
     std::vector<std::string> tips;
+    std::vector<std::string> touchTips;  // with the touch interface
     glm::vec4 backdropTop{0.09f, 0.1f, 0.14f, 1.0f};
     glm::vec4 backdropBottom{0.03f, 0.03f, 0.05f, 1.0f};
     glm::vec4 skyline{0.11f, 0.13f, 0.19f, 1.0f};

@@ -111,6 +111,7 @@ MobileLayout MobileUI::CurrentLayout() const {
 void MobileUI::Update() {
     if (!hasRef) return;
     PlayerRef* pr = playerRef.get();
+    if (!pr) joystick.fallback = nullptr;  // it was the gone player's gamepad stick
     if (!pr || !pr->isOwner()) return;
     MeasureFireButton();  // the window may have turned or changed size
     FollowFingers();

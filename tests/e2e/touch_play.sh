@@ -99,12 +99,15 @@ wait_for 5 "Touch switch button: Barricade equipped"
 drag 0 -1 0.4
 tap "${fire[@]}"
 wait_for 10 "Touch fire button released after 1 shots"
-for dir in "0 1" "0 -1" "1 0" "-1 0" "0 1" "0 -1"; do
-  grep -q "Touch pick-up button shown" "$log" && break
+# The pick-up button as it is now (the last time it was shown or hidden).
+pickup_shown() { [ "$(grep -o 'Touch pick-up button [a-z]*$' "$log" | tail -1)" = "Touch pick-up button shown" ]; }
+sleep 0.3
+for dir in "0 1" "0 -1" "1 0" "-1 0" "0 1" "0 -1" "1 0" "-1 0"; do
+  pickup_shown && break
   read -r dx dy <<< "$dir"
-  drag "$dx" "$dy" 0.3
-  sleep 0.3
+  drag "$dx" "$dy" 0.15
+  sleep 0.4
 done
-wait_for 10 "Touch pick-up button shown"
+pickup_shown || { echo "the pick-up button never stayed shown"; grep Touch "$log"; exit 1; }
 tap "${pickup[@]}"
 wait_for 10 "Touch pick-up button: [1-9] barricades in hand"

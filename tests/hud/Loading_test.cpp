@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "player/InterfaceSpecs.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 
@@ -114,6 +115,27 @@ TEST(LoadingCanvas, PicksTheTipAndTheColoursFromTheWholeOfTheirLists) {
     }
     EXPECT_EQ(tips, std::set<std::string>(canvas.tips.begin(), canvas.tips.end()));
     EXPECT_EQ(gradients.size(), canvas.gradients.size());
+}
+
+// With the touch interface the tips come from their own list, which names no keys.
+TEST(LoadingCanvas, TheTouchInterfaceTakesItsOwnTips) {
+    Engine engine;
+    TouchInterface::Set(engine, true);
+    GameObject& screen = engine.CreateObject("LoadingScreen");
+    BuildLoadingScreen(screen);
+    LoadingCanvas& canvas = *screen.GetComponent<LoadingCanvas>();
+    const std::set<std::string> touchTips(canvas.touchTips.begin(), canvas.touchTips.end());
+    for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+        Random::Seed(seed);
+        canvas.StopAllRoutines();
+        canvas.Start();
+        const std::string tip = canvas.tipTMP.text.substr(5);
+        EXPECT_TRUE(touchTips.count(tip)) << tip;
+    }
+    for (const std::string& tip : canvas.touchTips) {
+        EXPECT_EQ(tip.find("(C)"), std::string::npos) << tip;
+        EXPECT_EQ(tip.find("B and V"), std::string::npos) << tip;
+    }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "items/ItemWorld.h"
 #include "items/MobileUI.h"
 #include "items/WeaponStore.h"
+#include "platform/core/Log.h"
 #include "platform/model/OffscreenRenders.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Screen.h"
 #include "player/InterfaceSpecs.h"
 #include "player/PlayerMovement.h"
+#include "scenes/QuickPlay.h"
+#include "scenes/Scenes.h"
 
 namespace quarrow::test {
 namespace {
@@ -280,6 +283,24 @@ TEST(MobileUI, AnOwnBarricadeComesBackWithThePickUpButton) {
     EXPECT_EQ(t.weapons().Slot(slot).WeaponAmmo(), items + 1);
     EXPECT_EQ(t.world.engine->FindWithTag("Barricade"), nullptr);
     EXPECT_FALSE(t.ui->pickUpButtonShown);
+}
+
+// The real game scene: the controls are there in every game, shown and wired to the local player
+// only with the touch interface.
+TEST(MobileUI, TheGameSceneShowsTheControlsOnlyWithTheTouchInterface) {
+    for (const bool touch : {true, false}) {
+        Engine engine;
+        Log::SetPrintEnabled(false);
+        TouchInterface::Set(engine, touch);
+        RegisterScenes(engine);
+        ASSERT_TRUE(StartQuickPlay(engine, {.map = 1}));
+        engine.Step(60);
+        Log::SetPrintEnabled(true);
+        const MobileUI* ui = engine.FindComponent<MobileUI>(true);
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ(ui->gameObject().activeSelf(), touch);
+        EXPECT_EQ(ui->hasRef, touch);
+    }
 }
 
 }  // namespace

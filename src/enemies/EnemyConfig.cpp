@@ -119,6 +119,10 @@ PowerupData ReadPowerups(const DataTable& t) {
     const DataTable colours = t.Table("colours");
     for (std::size_t i = 0; i < kPowerupTemplates.size(); ++i)
         p.colours[i] = colours.Colour(kPowerupTemplates[i]);
+    const DataTable labels = t.Table("labels");
+    for (std::size_t i = 0; i < kPowerupTemplates.size(); ++i)
+        p.labels[i] = labels.String(kPowerupTemplates[i]);
+    p.labelColour = t.ScreenColour("labelColour");
     return p;
 }
 

@@ -63,7 +63,9 @@ struct PowerupData {
     float height = -0.45f, spinSpeed = 90.0f, bobHeight = 0.08f, bobPeriod = 1.6f;
     float radius = 0.55f, ring = 0.9f;
     float modelScale = 1.5f;  // of the placeholder models, about 0.5 units across at 1
-    std::array<glm::vec4, kPowerupTemplates.size()> colours{};  // by kPowerupTemplates index
+    std::array<glm::vec4, kPowerupTemplates.size()> colours{};   // by kPowerupTemplates index
+    std::array<std::string, kPowerupTemplates.size()> labels{};  // the kind, written over it
+    glm::vec4 labelColour{1.0f};                                 // sRGB
 };
 
 struct BloodPoolData {

@@ -163,6 +163,7 @@ private:
     void DrawHurtEdge(ui::Painter& p) const;
     void UpdateHealth(PlayerState& state);
     void DrawScoreboard(ui::Painter& p);
+    void DrawScoreboardPanel(ui::Painter& p);
 
     const HudData* data_ = nullptr;
     ui::List<ScoreboardEntry> scoreboardHeaderList_;  // the column titles, one row

@@ -278,6 +278,15 @@ std::string InGameCanvas::StoreLineText() const {
 }
 
 void InGameCanvas::DrawScoreboard(ui::Painter& p) {
+    // In a window narrower than the panel (portrait) the whole panel is drawn smaller.
+    const float canvasWidth = p.Resolve(RectLayout::Fill()).size().x / std::max(p.scale(), 1e-3f);
+    const float k = std::min(1.0f, canvasWidth / (scoreboard.rect.size.x + 40.0f));
+    const float wide = p.SetScale(p.scale() * k);
+    DrawScoreboardPanel(p);
+    p.SetScale(wide);
+}
+
+void InGameCanvas::DrawScoreboardPanel(ui::Painter& p) {
     if (!p.BeginPanel(scoreboard)) return;
     p.Draw(scoreboardTitle);
     if (scoreboardStatsHolder.shown) {

@@ -8,7 +8,7 @@ namespace quarrow {
 void CameraKick::Add(float strength, float distance) {
     if (!(strength > 0.0f) || !std::isfinite(distance) || distance >= reach) return;
     const float nearness = 1.0f - std::max(distance, 0.0f) / reach;
-    trauma_ = std::min(1.0f, trauma_ + std::min(strength / 4.0f, 1.0f) * nearness);
+    trauma_ = std::min(1.0f, trauma_ + std::min(strength / 3.0f, 1.0f) * nearness);
 }
 
 glm::vec3 CameraKick::Advance(float dt) {

@@ -13,7 +13,7 @@ class CameraKick {
 public:
     static constexpr const char* kSettingKey = "cameraShake";
 
-    float maxOffset = 0.5f;  // units, at full trauma
+    float maxOffset = 0.8f;  // units, at full trauma
     float drainPerSecond = 2.2f;
     float frequency = 22.0f;  // Hz of the fastest wobble
     float reach = 16.0f;      // units from the camera's target beyond which a kick is not felt

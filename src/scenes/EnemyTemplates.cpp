@@ -80,6 +80,12 @@ void RegisterPowerup(Engine& e, const Config& cfg, std::size_t kind) {
         model.transform().localScale = glm::vec3(d.modelScale);
         BuildPowerupModel(model.AddComponent<BlockyModel>(), kind, d.colours[kind]);
         drop.model = &model;
+        // Its kind in words over it: the shapes alone are a lot to learn in a fight.
+        WorldLabel& label = o.AddComponent<WorldLabel>();
+        label.text = d.labels[kind];
+        label.offset = {0.0f, 0.75f, 0.0f};
+        label.fontSize = 20.0f;
+        label.colour = d.labelColour;
         if (auto& built = EnemyHooks::Of(o.engine()).powerupBuilt) built(o);
     });
 }

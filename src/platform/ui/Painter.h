@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Fonts.h"
@@ -57,6 +58,9 @@ public:
     // The rectangle of a layout in the current container, in window pixels.
     Rect Resolve(const RectLayout& layout) const;
     float scale() const { return scale_; }
+    // Canvas units to pixels for what is drawn next (a panel too wide for a narrow window is
+    // drawn smaller); returns the scale it replaces, to be put back.
+    float SetScale(float pixelsPerUnit) { return std::exchange(scale_, pixelsPerUnit); }
     const Style& style() const { return style_; }
     // Text in one font at an exact pixel size (the building block of Draw(Text)).
     ImFont* Font(float pixels, bool bold) const;

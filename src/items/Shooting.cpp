@@ -45,7 +45,7 @@ void Shooting::Start() {
 
 void Shooting::UpdateControls() {
     controls = Tools::loadControls(engine().settings());
-    aimWithMouse = MouseAimOn(engine().settings());
+    aimWithMouse = MouseAimOn(engine());
 }
 
 void Shooting::Attached() {

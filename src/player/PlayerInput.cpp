@@ -7,6 +7,7 @@
 #include "platform/model/Camera.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/BindingTable.h"
+#include "player/InterfaceSpecs.h"
 
 namespace quarrow {
 namespace {
@@ -68,8 +69,8 @@ std::optional<glm::vec2> AimStick(const InputState& input) {
     return stick;
 }
 
-bool MouseAimOn(const SettingsStore& settings) {
-    return settings.GetInt(kAimWithMouseKey, 0) != 0;
+bool MouseAimOn(const Engine& engine) {
+    return !TouchInterface::On(engine) && engine.settings().GetInt(kAimWithMouseKey, 0) != 0;
 }
 
 bool MouseShootHeld(const InputState& input) {

@@ -47,9 +47,10 @@ constexpr float kAimDeadZone = 0.35f;
 std::optional<glm::vec2> AimStick(const InputState& input);
 
 // Mouse aim, the "aimWithMouse" setting (off by default): the player faces the pointer and the
-// left button shoots, while the keys keep walking.
+// left button shoots, while the keys keep walking. Never with the touch interface, where the mouse
+// is a finger on the controls.
 inline constexpr const char* kAimWithMouseKey = "aimWithMouse";
-bool MouseAimOn(const SettingsStore& settings);
+bool MouseAimOn(const Engine& engine);
 // The left button, held on the game (a press on the interface never reaches the game's input).
 bool MouseShootHeld(const InputState& input);
 // Where the pointer's ray through the camera meets the level plane at height y; none when the

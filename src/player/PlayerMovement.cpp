@@ -46,7 +46,7 @@ void PlayerMovement::Start() {
     controls = Tools::loadControls(engine().settings());
     if (InGameManager* m = manager_.Get(engine())) moveSpeed = m->playerMoveSpeed;
     receivingJoystickInput = false;
-    aimWithMouse = MouseAimOn(engine().settings());
+    aimWithMouse = MouseAimOn(engine());
 }
 
 void PlayerMovement::Attached() {
@@ -58,7 +58,7 @@ void PlayerMovement::Attached() {
 
 void PlayerMovement::UpdateControls() {
     controls = Tools::loadControls(engine().settings());
-    aimWithMouse = MouseAimOn(engine().settings());
+    aimWithMouse = MouseAimOn(engine());
 }
 
 void PlayerMovement::Update() {

@@ -7,6 +7,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Screen.h"
+#include "player/InterfaceSpecs.h"
 #include "player/PlayerWorld.h"
 
 namespace quarrow {
@@ -117,11 +118,15 @@ TEST_F(PlayerMovementTest, WithMouseAimThePlayerFacesThePointerWhileTheKeysWalk)
     world.Step(2);
     EXPECT_NEAR(player->transform().yaw(), 225.0f, 0.5f);
 
-    world.engine->settings().SetInt("aimWithMouse", 0);  // off: the pointer is ignored
-    movement->UpdateControls();
-    pointAt({4, 0, 0});
-    world.Step(2);
-    EXPECT_NEAR(player->transform().yaw(), 225.0f, 0.5f);
+    // Off, or on with the touch interface (where the mouse is a finger): the pointer is ignored.
+    for (const bool touch : {false, true}) {
+        world.engine->settings().SetInt("aimWithMouse", touch ? 1 : 0);
+        TouchInterface::Set(*world.engine, touch);
+        movement->UpdateControls();
+        pointAt({4, 0, 0});
+        world.Step(2);
+        EXPECT_NEAR(player->transform().yaw(), 225.0f, 0.5f) << (touch ? "touch" : "off");
+    }
 }
 
 TEST_F(PlayerMovementTest, TheLMGSlowsWalkingAndItsAnimation) {

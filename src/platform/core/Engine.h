@@ -100,6 +100,7 @@ public:
     // --- subsystems
     Physics& physics() { return *physics_; }
     SettingsStore& settings() { return *settings_; }
+    const SettingsStore& settings() const { return *settings_; }
     void SetSettings(std::unique_ptr<SettingsStore> store);
 
     // Services other layers attach to this world (owned by the engine, destroyed in reverse).

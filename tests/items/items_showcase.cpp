@@ -3,6 +3,7 @@
 //   scripts/with-display build/items/tests/items/items_showcase --screenshot out.png --after 120
 #include <CLI/CLI.hpp>
 
+#include "enemies/EnemyConfig.h"
 #include "items/Shooting.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -17,12 +18,13 @@ using namespace quarrow;
 int main(int argc, char** argv) {
     std::string screenshot;
     int after = 60, map = 1, weapon = 0;
-    bool fight = false;
+    bool fight = false, drops = false;
     int focus = 0;
     CLI::App app{"items showcase"};
     app.add_option("--screenshot", screenshot);
     app.add_option("--after", after);
     app.add_flag("--fight", fight);
+    app.add_flag("--drops", drops, "with --fight: every power-up dropped in front of the player");
     app.add_option("--map", map);
     app.add_option("--weapon", weapon);
     app.add_option("--focus", focus, "showroom: step right to the model this far along");
@@ -45,6 +47,15 @@ int main(int argc, char** argv) {
         return RunWindowed(engine, w);
     }
     if (!StartQuickPlay(engine, {.map = map})) return 1;
+    if (drops)
+        engine.AddHook(Phase::LateUpdate, [&engine] {
+            GameObject* p = engine.FindWithTag("Player");
+            if (!p || engine.time().frameCount != 20) return;
+            const glm::vec3 at = p->transform().position();
+            for (std::size_t i = 0; i < kPowerupTemplates.size(); ++i)
+                engine.Instantiate(kPowerupTemplates[i], at + glm::vec3(-5.25f + 1.5f * float(i),
+                                                                        0.0f, 2.0f + float(i % 2)));
+        });
     // Hold fire with the chosen weapon from the first frame on.
     engine.AddHook(Phase::LateUpdate, [&engine, weapon] {
         GameObject* p = engine.FindWithTag("Player");

@@ -10,18 +10,7 @@ quarrow=$1 profile=$2 log=$3
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
-wait_for() {  # wait_for SECONDS PATTERN [COUNT]: the pattern appears in COUNT lines of the log
-  local end=$((SECONDS + $1))
-  until [ "$(grep -c -- "$2" "$log")" -ge "${3:-1}" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "the game stopped while waiting for '$2'"; cat "$log"; exit 1; }
-    [ $SECONDS -lt $end ] || { echo "no '$2' after $1 s"; cat "$log"; exit 1; }
-    sleep 0.2
-  done
-}
-screenshot() {  # screenshot N: the N-th F12 picture is written
-  xdotool key --window "$wid" F12
-  wait_for 20 "Screenshot written to .*-$1.png"
-}
+. "$(dirname "$0")/window_lib.sh"
 press() {  # press KEY [TIMES]: held as a person holds it, since the menu reads keys once a frame
   for _ in $(seq 1 "${2:-1}"); do
     xdotool keydown --window "$wid" "$1"; sleep 0.15; xdotool keyup --window "$wid" "$1"; sleep 0.2

@@ -13,18 +13,7 @@ quarrow=$1 profile=$2 log=$3 size=$4
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
-wait_for() {  # wait_for SECONDS PATTERN [COUNT]: the pattern appears in COUNT lines of the log
-  local end=$((SECONDS + $1))
-  until [ "$(grep -c -- "$2" "$log")" -ge "${3:-1}" ]; do
-    kill -0 "$pid" 2>/dev/null || { echo "the game stopped while waiting for '$2'"; cat "$log"; exit 1; }
-    [ $SECONDS -lt $end ] || { echo "no '$2' after $1 s"; cat "$log"; exit 1; }
-    sleep 0.2
-  done
-}
-screenshot() {  # screenshot N: the N-th F12 picture is written
-  xdotool key --window "$wid" F12
-  wait_for 20 "Screenshot written to .*-$1.png"
-}
+. "$(dirname "$0")/window_lib.sh"
 # Where the controls are, in window pixels, from data/mobile.toml's layouts at these two sizes.
 case "$size" in
   1280x720) stick=(173 560) reach=100 fire=(1113 603) previous=(1053 500) buy=(1113 420)

@@ -3,7 +3,7 @@
 set -euo pipefail
 case_name=$1 quarrow=$2 tool=$3 with_display=$4
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"' EXIT
 run() { "$with_display" "$quarrow" --profile "$work/profile" --window-size 1280x720 "$@"; }
 # A whole game in the window, played by play_to_game_over.sh with a frail player (5 hit points,
 # so the first zombie ends the game): play_frail [revive]

@@ -35,17 +35,16 @@ std::string LogFileFor(const std::string& name) {
 }  // namespace
 
 BotSeat ChooseBotSeat(const std::vector<std::string>& names, const std::vector<int>& costumes,
-                      const std::vector<bool>& open) {
+                      const std::vector<int>& fit) {
     BotSeat seat;
     for (int n = 1;; ++n) {
         seat.name = "Bot " + std::to_string(n);
         if (std::find(names.begin(), names.end(), seat.name) == names.end()) break;
     }
-    // The fewest wearers first, an unlocked costume before a locked one, then catalogue order.
     long best = -1;
-    for (int c = 0; c < int(open.size()); ++c) {
+    for (int c = 0; c < int(fit.size()); ++c) {
         const long worn = std::count(costumes.begin(), costumes.end(), c);
-        const long rank = worn * 2 + (open[std::size_t(c)] ? 0 : 1);
+        const long rank = worn * 3 + std::clamp(fit[std::size_t(c)], 0, 2);
         if (best < 0 || rank < best) {
             best = rank;
             seat.costume = c;
@@ -120,13 +119,15 @@ std::optional<std::string> LobbyBots::Add(LobbyCallbacks& lobby, const std::stri
         costumes.push_back(b.seat.costume);
     }
     for (const Stopping& b : stopping_) names.push_back(b.name);  // still leaving the roster
-    std::vector<bool> open(CostumeNames().size(), true);
+    // Best a costume the host has unlocked, then a locked one; a golden costume is earned, so a
+    // bot wears one only when nothing else is free.
+    std::vector<int> fit(CostumeNames().size(), 0);
     if (const CharacterCatalogue* catalogue = lobby.menuScript)
-        for (std::size_t c = 0; c < open.size() && c < catalogue->characters.size(); ++c)
-            // The golden costumes are earned: a bot does not wear one while another is free.
-            open[c] = catalogue->characters[c].unlocked &&
-                      catalogue->characters[c].name.rfind("Golden ", 0) != 0;
-    const BotSeat seat = ChooseBotSeat(names, costumes, open);
+        for (std::size_t c = 0; c < fit.size() && c < catalogue->characters.size(); ++c) {
+            const Character& ch = catalogue->characters[c];
+            fit[c] = ch.name.rfind("Golden ", 0) == 0 ? 2 : ch.unlocked ? 0 : 1;
+        }
+    const BotSeat seat = ChooseBotSeat(names, costumes, fit);
     std::string why;
     auto process =
         BotProcess::Start(program, BotArguments(seat, sessionName, RelayAddress(engine_)),

@@ -19,15 +19,15 @@ namespace quarrow {
 class BotProcess;
 class LobbyCallbacks;
 
-// A bot's name and costume: "Bot N" with the lowest N nobody has, and the first costume nobody
-// wears, one the host has unlocked if there is such (open: one flag a costume). When every
-// costume is worn, the least worn.
+// A bot's name and costume: "Bot N" with the lowest N nobody has, and a costume nobody wears,
+// the best fitting first (fit: one a costume, 0 best, at most 2), then the first in catalogue
+// order. When every costume is worn, the least worn.
 struct BotSeat {
     std::string name;
     int costume = 0;
 };
 BotSeat ChooseBotSeat(const std::vector<std::string>& names, const std::vector<int>& costumes,
-                      const std::vector<bool>& open);
+                      const std::vector<int>& fit);
 
 // The command line of a bot that joins the session called sessionName ("" relay: the one on
 // this machine).

@@ -10,26 +10,27 @@
 namespace quarrow::test {
 namespace {
 
-TEST(BotSeat, TheLowestFreeNumberAndACostumeNobodyWearsUnlockedFirst) {
-    const std::vector<bool> open{true, true, false, true};
+TEST(BotSeat, TheLowestFreeNumberAndACostumeNobodyWearsBestFittingFirst) {
+    const std::vector<int> fit{0, 0, 1, 0};
     struct Case {
         std::vector<std::string> names;
         std::vector<int> costumes;
-        std::vector<bool> open;
+        std::vector<int> fit;
         std::string name;
         int costume;
     };
     const std::vector<Case> cases{
-        {{}, {}, open, "Bot 1", 0},
-        {{"Ann", "Bot 1"}, {0, 1}, open, "Bot 2", 3},       // the locked costume 2 is passed over
-        {{"Ann", "Bot 2"}, {0, 3}, open, "Bot 1", 1},       // a gap is filled
-        {{"Bot 1", "Bot 2"}, {0, 1, 3}, open, "Bot 3", 2},  // a free locked one beats a worn one
-        {{"Ann"}, {0, 1, 2, 3}, open, "Bot 1", 0},          // all worn: the least worn again
-        {{"Ann"}, {0, 1, 2, 3, 0}, open, "Bot 1", 1},
+        {{}, {}, fit, "Bot 1", 0},
+        {{"Ann", "Bot 1"}, {0, 1}, fit, "Bot 2", 3},       // the locked costume 2 is passed over
+        {{"Ann", "Bot 2"}, {0, 3}, fit, "Bot 1", 1},       // a gap is filled
+        {{"Bot 1", "Bot 2"}, {0, 1, 3}, fit, "Bot 3", 2},  // a free locked one beats a worn one
+        {{"Ann"}, {0, 1, 2, 3}, fit, "Bot 1", 0},          // all worn: the least worn again
+        {{"Ann"}, {0, 1, 2, 3, 0}, fit, "Bot 1", 1},
+        {{"Ann", "Bot 1"}, {0, 1}, {0, 0, 2, 1}, "Bot 2", 3},  // locked before golden
         {{"bot 1"}, {}, {}, "Bot 1", 0},  // names compare exactly; no catalogue, costume 0
     };
     for (const Case& c : cases) {
-        const BotSeat seat = ChooseBotSeat(c.names, c.costumes, c.open);
+        const BotSeat seat = ChooseBotSeat(c.names, c.costumes, c.fit);
         EXPECT_EQ(seat.name, c.name) << ::testing::PrintToString(c.names);
         EXPECT_EQ(seat.costume, c.costume) << ::testing::PrintToString(c.costumes);
     }

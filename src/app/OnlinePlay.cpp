@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -60,7 +61,7 @@ void AddOnlineOptions(CLI::App& app, OnlineOptions& online) {
         ->needs(host);
     app.add_option("--bots", online.bots,
                    "With --host: fill this many lobby places with bots (0-3), as the host's "
-                   "\"Add bot\" does")
+                   "\"Add bot\" does, and wait for them")
         ->check(CLI::Range(0, 3))
         ->needs(host);
     CLI::Option* bot = app.get_option_no_throw("--bot");
@@ -132,7 +133,8 @@ std::unique_ptr<ScriptedSession> StartOnlinePlay(Engine& engine, const OnlineOpt
     if (!online.host.empty()) o.mode = ScriptedSessionOptions::Mode::Host;
     if (!online.join.empty()) o.mode = ScriptedSessionOptions::Mode::Join;
     o.name = !online.host.empty() ? online.host : online.join;
-    o.startWhen = online.startWhen;
+    // A host's bots are players it waits for too.
+    o.startWhen = std::max(online.startWhen, 1 + online.bots);
     o.bots = online.bots;
     o.map = settings.map;
     o.difficulty = ToInt(settings.difficulty);

@@ -285,9 +285,10 @@ TEST_F(OnlineGame, TheBotsStopWhenTheHostLeavesTheLobbyOrDies) {
     EXPECT_EQ(host.status(), 0) << host.err();
     EXPECT_TRUE(AllEnd(bots, 10s)) << host.err();
 
-    // A host killed outright takes its bot along.
-    Program& killed = Quarrow("killed", {"--host", "Saturday", "--start-when", "4", "--bots", "1"});
+    // A host killed outright takes its bot along (a host waits for its bots to come in).
+    Program& killed = Quarrow("killed", {"--host", "Saturday", "--bots", "1"});
     ASSERT_TRUE(killed.WaitForErr("is on its way to the lobby", 120s)) << killed.err();
+    EXPECT_THAT(killed.err(), ::testing::HasSubstr("waiting for 2 players"));
     const std::vector<pid_t> bot = BotPids(killed.err());
     ASSERT_EQ(bot.size(), 1u);
     killed.Signal(SIGKILL);

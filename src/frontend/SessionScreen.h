@@ -2,7 +2,8 @@
 // The play menu on screen: the session menu's pages (single player or online, host or join, the
 // session's name, the session browser) and the lobby, drawn over the title screen's world in its
 // look. Title Play opens it; Back on its first page returns to the title. It draws and wires the
-// SessionMenu's and the LobbyPanel's view models and owns only their buttons and navigation.
+// SessionMenu's and the LobbyPanel's view models and owns only their buttons and navigation (and
+// the online host's bot buttons, which act on LobbyBots).
 #include <glm/glm.hpp>
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "player/CostumeNames.h"
+#include "progression/PlayerNameRule.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
 #include "session/SessionLink.h"
@@ -56,6 +59,24 @@ void AddOnlineOptions(CLI::App& app, OnlineOptions& online) {
                    "With --host: launch once this many players are in the lobby (default 1)")
         ->check(CLI::Range(1, 4))
         ->needs(host);
+    app.add_option("--bots", online.bots,
+                   "With --host: fill this many lobby places with bots (0-3), as the host's "
+                   "\"Add bot\" does, and wait for them")
+        ->check(CLI::Range(0, 3))
+        ->needs(host);
+    CLI::Option* bot = app.get_option_no_throw("--bot");
+    auto* name = app.add_option("--name", online.name,
+                                "With --bot online: the bot's player name (else \"Bot\" and its "
+                                "process number)");
+    auto* costume =
+        app.add_option("--costume", online.costume,
+                       "With --bot online: the bot's costume, 0-" +
+                           std::to_string(CostumeNames().size() - 1) + " in catalogue order")
+            ->check(CLI::Range(0, int(CostumeNames().size()) - 1));
+    if (bot) {
+        name->needs(bot);
+        costume->needs(bot);
+    }
     list->excludes(host)->excludes(join);
     host->excludes(join);
     for (const char* other : {"--replay", "--record", "--showroom", "--quickplay"})
@@ -78,6 +99,21 @@ bool CheckOnlineOptions(const OnlineOptions& online) {
                 std::fprintf(stderr, "quarrow: a session name is printable ASCII\n");
                 return false;
             }
+    if ((!online.name.empty() || online.costume >= 0) && online.host.empty() &&
+        online.join.empty()) {
+        std::fprintf(stderr, "quarrow: --name and --costume are for a bot that hosts or joins\n");
+        return false;
+    }
+    // The name a bot plays under is a player name like any other.
+    if (!online.name.empty()) {
+        std::optional<std::string> problem;
+        if (TrimPlayerName(online.name) != online.name) problem = "no blanks around the name";
+        if (!problem) problem = PlayerNameProblem(online.name);
+        if (problem) {
+            std::fprintf(stderr, "quarrow: --name: %s\n", problem->c_str());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -85,15 +121,21 @@ std::unique_ptr<ScriptedSession> StartOnlinePlay(Engine& engine, const OnlineOpt
                                                  const QuickPlayOptions& settings, bool bot,
                                                  std::function<bool()> gameFinished) {
     if (!online.relay.empty()) OverrideRelayAddress(engine, online.relay);
-    // Names are unique in a session: every bot process on a machine gets its own.
-    if (bot) engine.settings().SetString("username", "Bot " + std::to_string(::getpid()));
+    // Names are unique in a session: every bot process on a machine gets its own, unless it was
+    // given one (the host names the bots it adds).
+    if (bot)
+        engine.settings().SetString(
+            "username", !online.name.empty() ? online.name : "Bot " + std::to_string(::getpid()));
+    if (bot && online.costume >= 0) engine.settings().SetInt("playerCostume", online.costume);
     ScriptedSessionOptions o;
     o.LoadTimings();
     if (online.listSessions) o.mode = ScriptedSessionOptions::Mode::ListSessions;
     if (!online.host.empty()) o.mode = ScriptedSessionOptions::Mode::Host;
     if (!online.join.empty()) o.mode = ScriptedSessionOptions::Mode::Join;
     o.name = !online.host.empty() ? online.host : online.join;
-    o.startWhen = online.startWhen;
+    // A host's bots are players it waits for too.
+    o.startWhen = std::max(online.startWhen, 1 + online.bots);
+    o.bots = online.bots;
     o.map = settings.map;
     o.difficulty = ToInt(settings.difficulty);
     o.night = settings.time == TimeOfDay::Night;

@@ -1,6 +1,7 @@
 #pragma once
-// quarrow's online flags (--relay, --list-sessions, --host, --start-when, --join): their parsing
-// and checks, and the command-line session they start in the menu scene.
+// quarrow's online flags (--relay, --list-sessions, --host, --start-when, --bots, --join, and a
+// bot's --name and --costume): their parsing and checks, and the command-line session they start
+// in the menu scene.
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -19,6 +20,9 @@ struct OnlineOptions {
     bool listSessions = false;
     std::string host, join;
     int startWhen = 1;
+    int bots = 0;      // --host: lobby places filled with bots
+    std::string name;  // --bot: the bot's player name ("" for one of its own)
+    int costume = -1;  // --bot: the bot's costume (-1: the first)
 
     bool requested() const { return listSessions || !host.empty() || !join.empty(); }
 };

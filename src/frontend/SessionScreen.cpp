@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "frontend/PlayMenuLayout.h"
+#include "net/NetSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataFile.h"
 #include "platform/input/InputState.h"
+#include "session/LobbyBots.h"
 #include "session/LobbyCallbacks.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
@@ -214,11 +216,11 @@ void SessionScreen::Update() {
     if (now == Page::Closed) return;
     if (LobbyPanel* panel = lobby()) {
         WireLobby(*panel);
+        WireBotButtons(*panel);
         LogLobby(*panel);
     }
     if (now != built_) Log::Infof("The play menu shows its {} page", PageName(now));
-    if (now != built_ ||
-        (now == Page::Lobby && lobby() && int(lobby()->displayedNames.size()) != wiredRows_))
+    if (now != built_ || (now == Page::Lobby && lobby() && RosterShape(*lobby()) != wiredRows_))
         BuildNavigation(now);
     const InputState* in = engine().Get<InputState>();
     if (!in) return;
@@ -233,6 +235,50 @@ void SessionScreen::WireLobby(LobbyPanel& panel) {
     wired_ = &panel;
     wiredRows_ = -1;
     panel.leaveButton.label = "Leave";
+}
+
+LobbyBots* SessionScreen::hostBots() {
+    const NetSession* net = engine().Get<NetSession>();
+    if (!net || net->mode() != SessionMode::Host || !FindLobby(engine())) return nullptr;
+    return &LobbyBots::Of(engine());
+}
+
+// The host's "Add bot" on the open places (not on those a bot is on its way to) and "Remove" on
+// the bots' entries; nothing of it on a client or alone.
+void SessionScreen::WireBotButtons(LobbyPanel& panel) {
+    for (std::size_t i = 0; i < addBotButtons.size(); ++i) {
+        addBotButtons[i].shown = removeBotButtons[i].shown = false;
+        addBotButtons[i].label = "+ Add bot";
+        removeBotButtons[i].label = "Remove";
+    }
+    LobbyBots* bots = hostBots();
+    LobbyCallbacks* lobbyState = FindLobby(engine());
+    if (!bots || !lobbyState) return;
+    const std::size_t rows = std::min(panel.usernames.size(), removeBotButtons.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string name = panel.usernames[i];
+        removeBotButtons[i].shown = bots->IsBot(name);
+        removeBotButtons[i].onClick = [this, name] {
+            if (LobbyBots* b = hostBots()) b->Remove(name);
+        };
+    }
+    const bool canAdd = bots->CanAdd(*lobbyState);
+    for (std::size_t i = rows + std::size_t(bots->Arriving(*lobbyState)); i < addBotButtons.size();
+         ++i) {
+        addBotButtons[i].shown = canAdd;
+        addBotButtons[i].onClick = [this] {
+            LobbyBots* b = hostBots();
+            LobbyCallbacks* l = FindLobby(engine());
+            if (b && l && sessionMenu) b->Add(*l, sessionMenu->sessionName);
+        };
+    }
+}
+
+int SessionScreen::RosterShape(LobbyPanel& panel) const {
+    int shape = int(panel.displayedNames.size());
+    for (std::size_t i = 0; i < addBotButtons.size(); ++i)
+        shape = shape * 4 + (addBotButtons[i].shown ? 1 : 0) + (removeBotButtons[i].shown ? 2 : 0);
+    return shape;
 }
 
 // One line each time what the lobby shows changes (for the logs and the window tests).
@@ -285,14 +331,23 @@ void SessionScreen::BuildNavigation(Page p) {
         case Page::Lobby: {
             LobbyPanel* panel = lobby();
             if (!panel) break;
-            wiredRows_ = int(panel->displayedNames.size());
-            for (LobbyHeadshots& entry : panel->displayedNames.rows)
+            wiredRows_ = RosterShape(*panel);
+            for (std::size_t i = 0; i < panel->displayedNames.size(); ++i) {
+                LobbyHeadshots& entry = panel->displayedNames.rows[i];
                 if (entry.arrowSelectors[0].button.shown) {
                     NamedButton* left = &entry.arrowSelectors[0];
                     NamedButton* right = &entry.arrowSelectors[1];
                     navigation.Add({.button = &right->button, .onSideways = [left, right](int d) {
                                         (d < 0 ? left : right)->button.Click();
                                     }});
+                }
+                if (i < removeBotButtons.size() && removeBotButtons[i].shown)
+                    add(removeBotButtons[i]);
+            }
+            for (ui::Button& b : addBotButtons)
+                if (b.shown) {
+                    add(b);
+                    break;  // one is enough to reach: they all add the next bot
                 }
             for (SettingWidgets* w : {&panel->mapParent, &panel->difficultyTMP, &panel->timeParent})
                 if (w->right.button.shown) {

@@ -2,9 +2,11 @@
 // The play menu on screen: the session menu's pages (single player or online, host or join, the
 // session's name, the session browser) and the lobby, drawn over the title screen's world in its
 // look. Title Play opens it; Back on its first page returns to the title. It draws and wires the
-// SessionMenu's and the LobbyPanel's view models and owns only their buttons and navigation.
+// SessionMenu's and the LobbyPanel's view models and owns only their buttons and navigation (and
+// the online host's bot buttons, which act on LobbyBots).
 #include <glm/glm.hpp>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@ namespace quarrow {
 class DataTable;
 class Engine;
 class GameObject;
+class LobbyBots;
 class LobbyPanel;
 class SessionMenu;
 struct HintPanel;
@@ -50,6 +53,8 @@ public:
     ui::Button confirmNameButton, clearNameButton, cancelNameButton;
     ui::Button browserBackButton;
     ui::Text rosterHeading;
+    // The host's bot controls: "Add bot" on each open place, "Remove" on each bot's entry.
+    std::array<ui::Button, 4> addBotButtons, removeBotButtons;
     NavInput input;
     MenuNavigation navigation;
 
@@ -71,6 +76,8 @@ public:
     // The page the session menu's state shows.
     Page CurrentPage() const;
     LobbyPanel* lobby() const;
+    // The host's bots, when this peer hosts an online lobby (null otherwise).
+    LobbyBots* hostBots();
 
 private:
     void LayOut();
@@ -84,6 +91,9 @@ private:
     void DrawBrowser(ui::Painter& p);
     void DrawLobby(ui::Painter& p, LobbyPanel& panel);
     void DrawRoster(ui::Painter& p, LobbyPanel& panel);
+    void DrawOpenPlaces(ui::Painter& p, LobbyPanel& panel);
+    void WireBotButtons(LobbyPanel& panel);
+    int RosterShape(LobbyPanel& panel) const;  // changes when the lobby's buttons do
     void DrawSetting(ui::Painter& p, SettingWidgets& w);
     void DrawHint(ui::Painter& p, HintPanel& hint);
     void DrawNotice(ui::Painter& p);

@@ -2,6 +2,7 @@
 // notice, the waiting symbol and the padlocks.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/PlayMenuLayout.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Painter.h"
+#include "session/LobbyBots.h"
 #include "session/LobbyCallbacks.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
@@ -207,7 +209,15 @@ void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
     const std::string host = panel.usernames.empty() ? std::string() : panel.usernames.front();
     // The rows are a window of their own, above the panel's dimming under a hint: they dim too.
     const bool hinted = panel.hostHint.panel.shown || panel.clientHint.panel.shown;
-    p.DrawList(panel.displayedNames, [&](LobbyHeadshots& entry, std::size_t i, ui::Painter& rp) {
+    // The rows are a child window, which would take the clicks meant for the open places below
+    // them: while they draw it covers only the players' rows.
+    ui::List<LobbyHeadshots>& rows = panel.displayedNames;
+    const RectLayout whole = rows.rect;
+    const float top = whole.position.y - whole.size.y * whole.pivot.y;
+    rows.rect.size.y = std::clamp(
+        (rows.rowHeight + rows.spacing) * float(rows.size()) - rows.spacing, 1.0f, whole.size.y);
+    rows.rect.position.y = top + rows.rect.size.y * whole.pivot.y;
+    p.DrawList(rows, [&](LobbyHeadshots& entry, std::size_t i, ui::Painter& rp) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const ui::Rect r = rp.Resolve(RectLayout::Fill());
         const bool own = entry.arrowSelectors[0].button.shown;
@@ -242,27 +252,65 @@ void SessionScreen::DrawRoster(ui::Painter& p, LobbyPanel& panel) {
             badge.colour = hostColour;
             rp.Draw(badge);
         }
+        if (i < removeBotButtons.size() && removeBotButtons[i].shown) {
+            ui::Button& remove = removeBotButtons[i];
+            remove.rect = Centred({1.0f, 0.5f}, {-82, 0}, {136, 58});
+            remove.fontSize = 26;
+            remove.colour = quietButton;
+            Press(rp, remove);
+        }
         if (hinted)
             ImGui::GetWindowDrawList()->AddRectFilled(V(r.min), V(r.max),
                                                       ui::Col({0.0f, 0.0f, 0.0f, 0.5f}));
     });
+    rows.rect = whole;
     // The open places below the players (a single-player game has none).
-    if (sessionMenu && sessionMenu->sessionName == "Singleplayer") return;
-    const float step = panel.displayedNames.rowHeight + panel.displayedNames.spacing;
-    const ui::Rect list = p.Resolve(panel.displayedNames.rect);
+    if (!single) DrawOpenPlaces(p, panel);
+}
+
+// The roster's places nobody has taken: a bot on its way, or an open place (with the host's
+// "Add bot").
+void SessionScreen::DrawOpenPlaces(ui::Painter& p, LobbyPanel& panel) {
+    const ui::List<LobbyHeadshots>& list = panel.displayedNames;
+    const float step = list.rowHeight + list.spacing;
+    const float top = list.rect.position.y - list.rect.size.y * list.rect.pivot.y;
+    std::vector<std::string> arriving;
+    if (LobbyBots* bots = hostBots())
+        for (const std::string& name : bots->names())
+            if (std::find(panel.usernames.begin(), panel.usernames.end(), name) ==
+                panel.usernames.end())
+                arriving.push_back(name);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    for (std::size_t i = panel.displayedNames.size(); i < std::size_t(LobbyCallbacks::kRosterSize);
-         ++i) {
-        const glm::vec2 lo = list.min + glm::vec2(0, step * float(i) * p.scale());
-        const glm::vec2 hi =
-            lo + glm::vec2(list.size().x, panel.displayedNames.rowHeight * p.scale());
-        dl->AddRect(V(lo), V(hi), ui::Col({1, 1, 1, 0.16f}), 18 * p.scale(), 0, 2 * p.scale());
-        const char* text = "Open place";
-        ImFont* font = p.Font(30 * p.scale(), false);
-        const ImVec2 size = font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, text);
-        dl->AddText(font, font->FontSize,
-                    {(lo.x + hi.x - size.x) * 0.5f, (lo.y + hi.y - size.y) * 0.5f},
-                    ui::Col({1, 1, 1, 0.35f}), text);
+    for (std::size_t i = list.size(); i < std::size_t(LobbyCallbacks::kRosterSize); ++i) {
+        RectLayout place = list.rect;
+        place.pivot = {0.5f, 0.5f};
+        place.size.y = list.rowHeight;
+        place.position.y = top + step * float(i) + list.rowHeight * 0.5f;
+        const ui::Rect r = p.Resolve(place);
+        dl->AddRect(V(r.min), V(r.max), ui::Col({1, 1, 1, 0.16f}), 18 * p.scale(), 0,
+                    2 * p.scale());
+        const std::size_t k = i - list.size();
+        const bool coming = k < arriving.size();
+        ui::Text text =
+            Label(coming ? arriving[k] + " is joining..." : "Open place", place, 30, coming);
+        text.colour = coming ? quietColour : glm::vec4(1, 1, 1, 0.35f);
+        p.Draw(text);
+        if (coming) {
+            ui::Image symbol;
+            symbol.rect = place;
+            symbol.rect.size = {46, 46};
+            symbol.rect.position.x -= 200;
+            DrawSpinner(p, symbol);
+            continue;
+        }
+        if (i >= addBotButtons.size() || !addBotButtons[i].shown) continue;
+        ui::Button& add = addBotButtons[i];
+        add.rect = place;
+        add.rect.size = {190, 62};
+        add.rect.position.x += list.rect.size.x * 0.5f - 120;
+        add.fontSize = 28;
+        add.colour = quietButton;
+        Press(p, add);
     }
 }
 

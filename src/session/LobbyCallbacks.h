@@ -65,11 +65,13 @@ private:
     void WireSettingArrows();
     void WireCostumeArrows();
     void RosterChanged();
+    void LogRoster();
     void SyncSettingsTable();
     bool IsHost() const;
     int CostumeCount() const;
 
     bool rosterDirty_ = false;
+    std::string loggedRoster_;
 };
 
 // The lobby entity of this peer's session, if it has one.

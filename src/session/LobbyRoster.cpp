@@ -60,11 +60,26 @@ void LobbyCallbacks::SyncNumPlayers() {
     const int n = std::clamp(s.numPlayers(), 0, kRosterSize);
     LobbyPanel* panel = Panel();
     if (panel) panel->playerCountTMP.text = "Players: " + std::to_string(s.numPlayers());
+    LogRoster();
     SyncSettingsTable();
     if (!panel) return;
     panel->ClearPlayers();
     for (int i = 0; i < n; ++i) panel->NewPlayer(std::string(s.usernames(i)), s.costumes(i));
     WireCostumeArrows();
+}
+
+// One line each time the roster changes, on every peer (for the logs and the tests).
+void LobbyCallbacks::LogRoster() {
+    LobbyState& s = state();
+    std::string line;
+    for (int i = 0; i < std::clamp(s.numPlayers(), 0, kRosterSize); ++i) {
+        const Character* c = menuScript ? menuScript->At(s.costumes(i)) : nullptr;
+        line += (line.empty() ? "" : ", ") + std::string(s.usernames(i)) + " (" +
+                (c ? c->name : std::to_string(s.costumes(i))) + ")";
+    }
+    if (line == loggedRoster_) return;
+    loggedRoster_ = line;
+    Log::Infof("The roster: {}", line);
 }
 
 // The roster's count and costumes into IntersceneGlobal.

@@ -9,6 +9,7 @@
 #include "platform/data/DataFile.h"
 #include "platform/ui/RichText.h"
 #include "session/LevelRequirements.h"
+#include "session/LobbyBots.h"
 #include "session/LobbyCallbacks.h"
 #include "session/LobbyPanel.h"
 #include "session/SessionMenu.h"
@@ -198,6 +199,9 @@ void ScriptedSession::Hosting(SessionMenu* menu) {
         return;
     }
     if (!ChooseSettings(*lobby)) return;
+    for (int i = 0; i < options_.bots; ++i)
+        if (!LobbyBots::Of(engine_).Add(*lobby, options_.name))
+            return Fail(kFailed, "could not add a bot to \"" + options_.name + "\"");
     Log::Infof("Hosting \"{}\": waiting for {} player{}", options_.name, options_.startWhen,
                options_.startWhen == 1 ? "" : "s");
     phase_ = Phase::Gathering;

@@ -5,7 +5,8 @@
 //   ListSessions  opens the session browser, prints the relay's list (one session a line:
 //                 name, players/room, "lobby" or "in game", "full"), and is done
 //   Host          names the session, hosts it, steps the lobby's arrows to the settings asked
-//                 for, and presses Start once startWhen players are in the lobby
+//                 for, adds the bots asked for, and presses Start once startWhen players are
+//                 in the lobby
 //   Join          opens the browser, filters it by the name and joins the first session of
 //                 that name; a refused or failed join says why and ends the run
 //
@@ -28,6 +29,7 @@ struct ScriptedSessionOptions {
     Mode mode = Mode::ListSessions;
     std::string name;   // the session to host or join
     int startWhen = 1;  // Host: players in the lobby before the launch
+    int bots = 0;       // Host: lobby places filled with bots (LobbyBots)
     int map = 0, difficulty = 1;
     bool night = false;
     bool openLobby = false;  // every lobby setting open (a bot's scratch profile has no records)

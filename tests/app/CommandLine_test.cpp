@@ -86,5 +86,43 @@ TEST(CommandLine, ATraceOfTheTicksIsWrittenAndAnUnwritableOneRefused) {
         << refused.output;
 }
 
+// A bot's name and costume are checked like a player's, and the bot flags only go with the flags
+// they belong to; nothing is played when they are refused.
+TEST(CommandLine, BadBotNamesCostumesAndMisplacedBotFlagsAreRefused) {
+    test::TempDir dir;
+    const std::vector<std::string> join{"--bot", "--join", "Friday", "--relay", "127.0.0.1:9"};
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<Case> cases{
+        {{"--name", "Bot\x01"}, "--name"},
+        {{"--name", " Bot 1"}, "--name"},
+        {{"--name", std::string(25, 'b')}, "--name"},
+        {{"--costume", "19"}, "--costume"},
+        {{"--costume", "-1"}, "--costume"},
+        {{"--costume", "two"}, "--costume"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = join;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = Quarrow(dir, args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[1] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.args[1] << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Seed "), std::string::npos) << c.args[1] << "\n" << run.output;
+    }
+    const std::vector<Case> misplaced{
+        {{"--join", "Friday", "--name", "Bob"}, "--name"},  // not a bot
+        {{"--bot", "--name", "Bob"}, "--name"},             // not online
+        {{"--bots", "1"}, "--bots"},                        // nobody hosts
+        {{"--host", "Friday", "--bots", "4"}, "--bots"},    // more than the open places
+    };
+    for (const Case& c : misplaced) {
+        const auto run = Quarrow(dir, c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args[1] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.args[1] << "\n" << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace quarrow

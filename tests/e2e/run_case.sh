@@ -93,6 +93,11 @@ case "$case_name" in
     # Two windows, a host and a player, from the title screen through the lobby into one game.
     "$with_display" "$(dirname "$0")/lobby_online.sh" "$quarrow" "$tool" "$work"
     ;;
+  lobby_bots)
+    # A host in the window fills two places with bots, a headless player joins; the bots stop
+    # with the host's lobby.
+    "$with_display" "$(dirname "$0")/lobby_bots.sh" "$quarrow" "$tool" "$work"
+    ;;
   progress_screens)
     # One short game on a profile with only a name, then the menu: the statistics count it and
     # chart it (a Normal game's blue bar, first on the left), the first start with a name has

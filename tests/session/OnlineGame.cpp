@@ -6,10 +6,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -37,6 +40,42 @@ int Field(const std::string& json, const std::string& key) {
     std::smatch m;
     if (!std::regex_search(json, m, std::regex("\"" + key + "\":(-?[0-9]+)"))) return -1;
     return std::stoi(m[1]);
+}
+
+// Whether a process has ended (a zombie waiting for its reaper counts as ended).
+bool Ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(") ");
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+bool AllEnd(const std::vector<pid_t>& pids, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto all = [&] {
+        return std::all_of(pids.begin(), pids.end(), [](pid_t p) { return Ended(p); });
+    };
+    while (!all() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return all();
+}
+
+// The processes of the bots a host started, from its log.
+std::vector<pid_t> BotPids(const std::string& log) {
+    std::vector<pid_t> pids;
+    const std::regex started("is on its way to the lobby \\(costume [0-9]+, process ([0-9]+)\\)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), started);
+         it != std::sregex_iterator(); ++it)
+        pids.push_back(pid_t(std::stoi((*it)[1])));
+    return pids;
+}
+
+// The costume a roster line shows for a name, or "".
+std::string CostumeIn(const std::string& roster, const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(roster, m, std::regex("(^|, )" + name + " \\(([^)]*)\\)"))) return "";
+    return m[2];
 }
 
 class OnlineGame : public ::testing::Test {
@@ -178,6 +217,83 @@ TEST_F(OnlineGame, AKilledPlayerLeavesEveryRosterAndTheHostLeavingSendsEveryoneB
     }
     ASSERT_TRUE(host.Wait(30s));
     EXPECT_EQ(host.status(), 0) << host.err();
+}
+
+TEST_F(OnlineGame, TheHostsBotsJoinAsBotOneAndTwoInCostumesOfTheirOwnAndPlayTheGame) {
+    ShortGames();
+    env_["QUARROW_BOT_LOGS"] = dir_.path().string();
+    Program& host =
+        Quarrow("host", {"--host", "Friday", "--start-when", "4", "--bots", "2", "--seed", "5"});
+    Program& client = Join("a");
+    ASSERT_TRUE(host.Wait(400s)) << host.err();
+    ASSERT_TRUE(client.Wait(60s)) << client.err();
+    EXPECT_EQ(host.status(), 0) << host.err();
+    EXPECT_EQ(client.status(), 0) << client.err();
+
+    // The full roster, the same on the host and on the client.
+    const auto full = [](const Program& p) {
+        for (const std::string& line : LinesAfter(p.err(), "The roster: "))
+            if (std::count(line.begin(), line.end(), '(') == 4) return line;
+        return std::string();
+    };
+    const std::string roster = full(host);
+    EXPECT_EQ(full(client), roster) << client.err();
+    const std::string one = CostumeIn(roster, "Bot 1"), two = CostumeIn(roster, "Bot 2");
+    EXPECT_NE(one, "") << roster;
+    EXPECT_NE(two, "") << roster;
+    EXPECT_NE(one, two) << roster;
+    for (const Program* p : {&host, &client}) {
+        const std::string own = CostumeIn(roster, "Bot " + std::to_string(p->pid()));
+        EXPECT_NE(own, "") << roster;
+        EXPECT_NE(own, one) << roster;
+        EXPECT_NE(own, two) << roster;
+    }
+
+    // They play: in the game on every peer, counted among its players.
+    for (Program* p : {&host, &client}) {
+        const auto players = LinesAfter(p->err(), "Players in the game: ");
+        EXPECT_TRUE(std::any_of(players.begin(), players.end(),
+                                [](const std::string& line) {
+                                    return line.find("Bot 1") != std::string::npos &&
+                                           line.find("Bot 2") != std::string::npos;
+                                }))
+            << p->name() << "\n"
+            << p->err();
+        EXPECT_EQ(Field(p->out(), "players"), 4) << p->out();
+    }
+    const std::vector<pid_t> bots = BotPids(host.err());
+    EXPECT_EQ(bots.size(), 2u) << host.err();
+    EXPECT_TRUE(AllEnd(bots, 10s));
+}
+
+TEST_F(OnlineGame, TheBotsStopWhenTheHostLeavesTheLobbyOrDies) {
+    env_["QUARROW_BOT_LOGS"] = dir_.path().string();
+    Program& host = Quarrow("host", {"--host", "Friday", "--start-when", "4", "--bots", "2"});
+    const auto bothIn = [&] {
+        const auto rosters = LinesAfter(host.err(), "The roster: ");
+        return !rosters.empty() && CostumeIn(rosters.back(), "Bot 2") != "" &&
+               CostumeIn(rosters.back(), "Bot 1") != "";
+    };
+    const auto end = std::chrono::steady_clock::now() + 240s;
+    while (!bothIn() && host.running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(bothIn()) << host.err();
+    const std::vector<pid_t> bots = BotPids(host.err());
+    ASSERT_EQ(bots.size(), 2u) << host.err();
+    host.Signal(SIGTERM);  // the host leaves its lobby and quits
+    ASSERT_TRUE(host.Wait(30s));
+    EXPECT_EQ(host.status(), 0) << host.err();
+    EXPECT_TRUE(AllEnd(bots, 10s)) << host.err();
+
+    // A host killed outright takes its bot along (a host waits for its bots to come in).
+    Program& killed = Quarrow("killed", {"--host", "Saturday", "--bots", "1"});
+    ASSERT_TRUE(killed.WaitForErr("is on its way to the lobby", 120s)) << killed.err();
+    EXPECT_THAT(killed.err(), ::testing::HasSubstr("waiting for 2 players"));
+    const std::vector<pid_t> bot = BotPids(killed.err());
+    ASSERT_EQ(bot.size(), 1u);
+    killed.Signal(SIGKILL);
+    ASSERT_TRUE(killed.Wait(10s));
+    EXPECT_TRUE(AllEnd(bot, 20s));
 }
 
 }  // namespace

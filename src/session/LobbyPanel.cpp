@@ -142,6 +142,7 @@ void LobbyPanel::InstantiateUI() {
     // Room for the random map's two lines.
     mapParent.caption.rect.position.y -= 16;
     mapParent.value.fontSize = 36;
+    mapParent.value.rect.size.y = 64;  // the two lines shrink to it, clear of "Difficulty"
     difficultyTMP = SettingGroup("Difficulty", "Difficulty", 625);
     timeParent = SettingGroup("Time", "Time", 750);
     BringToFront(hostHint);

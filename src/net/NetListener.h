@@ -40,6 +40,9 @@ public:
     // A client through the relay (not yet in a session): the relay's whole list of open
     // sessions, in its order, after every change (also when it becomes empty).
     virtual void OnSessionListChanged(const std::vector<SessionInfo>& /*sessions*/) {}
+    // On a host through the relay: the relay went away, and with it every relayed player and the
+    // session's listing; this peer plays on alone.
+    virtual void OnRelayLost(const std::string& /*reason*/) {}
     // A scene loaded through the session has finished loading on this peer.
     virtual void OnSceneLoadLocalDone(const std::string& /*scene*/) {}
     // On the host: a client reports that it has loaded the session's scene.

@@ -116,7 +116,11 @@ void NetSession::HandleRelayEvent(const TransportEvent& ev) {
             break;
         case Type::RelayLost:
             Log::Errorf("Lost the relay at {}: {}", hostAddress_, ev.reason);
-            if (IsClient()) EndSession(false);
+            if (IsClient()) {
+                EndSession(false);
+                break;
+            }
+            ForEachListener([&](NetListener& l) { l.OnRelayLost(ev.reason); });
             break;
         default:
             break;

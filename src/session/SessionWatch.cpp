@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "player/GameManager.h"
+#include "player/PlayerHooks.h"
 #include "session/SessionNotice.h"
 
 namespace quarrow {
@@ -38,6 +39,11 @@ void SessionWatch::OnDisconnected(const Connection& connection, const std::strin
     if (IntersceneGlobal* lobby = IntersceneGlobal::Find(e)) e.Destroy(lobby->gameObject());
     e.LoadScene(0);
     if (NetSession* net = e.Get<NetSession>()) net->Shutdown();
+}
+
+void SessionWatch::OnRelayLost(const std::string& reason) {
+    Log::Warningf("{} ({})", kRelayLostText, reason);
+    if (const auto& show = PlayerHooks::Of(engine()).addAchievement) show(kRelayLostText);
 }
 
 }  // namespace quarrow

@@ -259,6 +259,7 @@ TEST_F(OnlineSoak, ARelayRestartIsToldToTheHostAndThePlayers) {
     EXPECT_TRUE(host_->WaitForErr(
         "Lost the relay at " + rig_.relayAddress() + ": The relay is shutting down", 10s))
         << host_->err();
+    EXPECT_TRUE(host_->WaitForErr("Lost the relay: you play on alone", 5s)) << host_->err();
 
     // Back on its port, the relay lists sessions again; the host keeps on with its game.
     ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();

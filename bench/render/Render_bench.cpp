@@ -1,6 +1,7 @@
 // The renderer at 1280x720: a 100x100 level of 10,000 wall boxes, 100 walking characters and 8
 // lights (4 spot, 4 point), seen by the game's tilted follow camera, with shadows and the night
-// lights switched on and off; and the real game's start-up time to its first frame.
+// lights switched on and off and the scene drawn at full and at a reduced resolution; and the real
+// game's start-up time to its first frame.
 //
 // Needs a display: scripts/with-display build/bench/bench/bench_render
 // (Mesa's software renderer with LP_NUM_THREADS=2, as on CI). Counters: fps, cpu_ms (every
@@ -35,6 +36,7 @@
 #include "platform/model/SceneLighting.h"
 #include "platform/render/Renderer.h"
 #include "platform/sdl/Window.h"
+#include "platform/settings/SqliteSettingsStore.h"
 
 namespace {
 using namespace quarrow;
@@ -190,6 +192,7 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     World world(state.range(0) != 0, state.range(1) != 0);
+    RenderSettings::Of(world.engine).renderScale = float(state.range(2)) / 100.0f;
     const glm::ivec2 fb = gpu.window->drawableSize();
     for (int warm = 0; warm < 3; ++warm) gpu.renderer->Render(world.engine, fb, 1.0f / 60);
     glFinish();
@@ -233,11 +236,12 @@ void BM_Frame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Frame)
-    ->ArgNames({"shadows", "lights"})
-    ->Args({1, 1})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->ArgNames({"shadows", "lights", "scale_pct"})
+    ->Args({1, 1, 100})
+    ->Args({1, 1, 70})
+    ->Args({1, 0, 100})
+    ->Args({0, 1, 100})
+    ->Args({0, 0, 100})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -274,13 +278,25 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The real game by night at 1280x720, shadows and night lights on, with 100 zombies around the
-// player (--crowd) for 600 counted frames: parses its --frame-stats line. Counters: fps, the
+// player (--crowd) for 600 counted frames, its 3D scene at scale_pct % of the window's
+// resolution (the "renderScale" setting): parses its --frame-stats line. Counters: fps, the
 // 1% low and its ratio to 60 (1 or more meets the goal), CPU ms a frame of every thread.
 void BM_GameByNight(benchmark::State& state) {
+    const std::string profile = "/tmp/quarrow-bench-night";
+    std::filesystem::create_directories(profile);
+    {
+        // Shadows and night lights on whatever the renderer's defaults, at the scale asked.
+        auto store = SqliteSettingsStore::Open(std::filesystem::path(profile) / "settings.db");
+        if (!store) {
+            state.SkipWithError("cannot open the bench profile's settings");
+            return;
+        }
+        store->SetInt("shadows", 1);
+        store->SetInt("nightLights", 1);
+        store->SetFloat("renderScale", float(state.range(0)) / 100.0f);
+    }
     for (auto _ : state) {
         const char* binary = std::getenv("QUARROW_BINARY");
-        const std::string profile = "/tmp/quarrow-bench-night";
-        std::filesystem::create_directories(profile);
         const std::string cmd = std::string(binary ? binary : QUARROW_GAME_BINARY) + " --profile " +
                                 profile +
                                 " --mute --window-size 1280x720 --map 4 --night --seed 1"
@@ -308,6 +324,12 @@ void BM_GameByNight(benchmark::State& state) {
         state.counters["cpu_ms"] = std::stod(m[3]);
     }
 }
-BENCHMARK(BM_GameByNight)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameByNight)
+    ->ArgName("scale_pct")
+    ->Arg(100)
+    ->Arg(70)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The renderer's pieces that need no GL context: particles, the shadow maps' placement, light
-// choice, pictures' framing, the window's remembered settings and SDL's key names.
+// choice, pictures' framing, the render settings and the scaled scene's size, the window's
+// remembered settings and SDL's key names.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -8,8 +12,10 @@
 #include "platform/model/Camera.h"
 #include "platform/model/Light.h"
 #include "platform/model/OffscreenRenders.h"
+#include "platform/model/RenderSettings.h"
 #include "platform/model/SceneLighting.h"
 #include "platform/render/Particles.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/ShadowMaps.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/Window.h"
@@ -183,6 +189,48 @@ TEST(OffscreenRenders, APortraitLooksAtTheHeadFromTheFront) {
     pictures.Request(r);
     pictures.Request(r);
     EXPECT_EQ(pictures.pending().size(), 1u) << "a newer request replaces the waiting one";
+}
+
+TEST(RenderSettings, SoftwareRenderersDrawASmallerSceneAndStoredValuesWin) {
+    MemorySettingsStore store;
+    RenderSettings gpu, software;
+    gpu.Load(store, false);
+    software.Load(store, true);
+    EXPECT_TRUE(gpu.shadows);
+    EXPECT_FLOAT_EQ(gpu.renderScale, 1.0f);
+    EXPECT_FLOAT_EQ(software.renderScale, RenderSettings::kSoftwareRenderScale);
+
+    store.SetFloat("renderScale", 0.5f);
+    software = {};
+    software.Load(store, true);
+    EXPECT_FLOAT_EQ(software.renderScale, 0.5f);
+
+    for (float bad : {0.0f, 0.1f, 1.5f, -1.0f}) {
+        store.SetFloat("renderScale", bad);
+        RenderSettings r;
+        LogCapture log;
+        r.Load(store, false);
+        EXPECT_FLOAT_EQ(r.renderScale, 1.0f) << bad;
+        EXPECT_TRUE(log.ContainsSubstring("renderScale")) << bad;
+    }
+}
+
+TEST(SceneTarget, TheScaledSceneKeepsTheWindowsShapeAndAtLeastOnePixel) {
+    struct Case {
+        glm::ivec2 fb;
+        float scale;
+        glm::ivec2 want;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{1280, 720}, 1.0f, {1280, 720}},
+             {{1280, 720}, 0.7f, {896, 504}},
+             {{1280, 720}, 0.01f, {320, 180}},  // no blurrier than the smallest scale
+             {{1280, 720}, 3.0f, {1280, 720}},  // never larger than the window
+             {{1280, 720}, std::nanf(""), {1280, 720}},
+             {{1, 1}, 0.25f, {1, 1}},
+             {{0, 0}, 0.7f, {1, 1}},  // a minimised window
+         })
+        EXPECT_EQ(SceneTarget::ScaledSize(c.fb, c.scale), c.want) << c.fb.x << " " << c.scale;
 }
 
 TEST(WindowConfig, RemembersTheWindowAndRefusesImpossibleSizes) {

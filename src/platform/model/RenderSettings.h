@@ -1,8 +1,9 @@
 #pragma once
 // How much the renderer does: the switches that trade looks for speed on slow machines (Mesa's
 // software renderer). A service on the Engine; the window reads them from the settings store
-// ("shadows", "nightLights", "shadowMapSize") at start-up.
+// ("shadows", "nightLights", "shadowMapSize", "renderScale") at start-up.
 #include "platform/core/Engine.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
 
@@ -10,10 +11,22 @@ struct RenderSettings {
     bool shadows = true;       // shadows from the directional light
     bool localLights = true;   // spot and point lights (the players' lights at night)
     int shadowMapSize = 1024;  // texels per side
-    int maxSpotLights = 8;     // nearest to the camera win
+    // The 3D scene's resolution as a share of the window's, stretched over it (the interface
+    // stays at full size): below 1 on software renderers, which pay for every pixel.
+    float renderScale = 1.0f;
+    int maxSpotLights = 8;  // nearest to the camera win
     int maxPointLights = 8;
     // Benchmarks: wait for the GPU after each phase to time it (slows every frame down).
     bool timePhases = false;
+
+    // Render scales from this up to 1 are honoured; below it the scene would be a blur.
+    static constexpr float kMinRenderScale = 0.25f;
+    // The software renderer's scale unless one is stored.
+    static constexpr float kSoftwareRenderScale = 0.7f;
+
+    // Reads the stored switches over these defaults; software: Mesa's software renderer, which
+    // gets its own defaults. A stored value out of range is refused with a warning.
+    void Load(const SettingsStore& store, bool software);
 
     static RenderSettings& Of(Engine& engine) {
         if (RenderSettings* s = engine.Get<RenderSettings>()) return *s;

@@ -70,4 +70,12 @@ bool Program::Build(std::string_view name, const std::string& vertex, const std:
     return id_ != 0;
 }
 
+bool IsSoftwareRenderer() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos ||
+           renderer.find("Software") != std::string_view::npos;
+}
+
 }  // namespace quarrow::gl

@@ -7,6 +7,10 @@
 
 namespace quarrow::gl {
 
+// Whether the current context is Mesa's software renderer (llvmpipe or softpipe: what a machine
+// without a GPU, or CI, draws with).
+bool IsSoftwareRenderer();
+
 // A linked program from vertex and fragment sources; 0 with the compiler's message in error.
 GLuint BuildProgram(std::string_view name, const std::string& vertex, const std::string& fragment,
                     std::string* error);

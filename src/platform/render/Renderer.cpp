@@ -340,14 +340,17 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     }
     lap(stats_.shadowMs);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, fb.x, fb.y);
+    view.viewport = target_.Begin(fb, settings.renderScale);
     const glm::vec4 bg = scene_.background;
     glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     {
         QUARROW_TRACE("scene");
         DrawScene(scene_, view, shadows);
+    }
+    {
+        QUARROW_TRACE("upscale");
+        target_.Present(fb);
     }
     lap(stats_.sceneMs);
 

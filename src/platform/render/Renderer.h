@@ -23,6 +23,7 @@
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/Particles.h"
 #include "platform/render/SceneGather.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowMaps.h"
 
@@ -97,6 +98,7 @@ private:
     ShadowMaps shadows_;
     Particles particles_;
     SceneGather gather_;
+    SceneTarget target_;
     GatheredScene scene_;
     std::map<std::string, GLuint, std::less<>> pictures_;
     std::map<std::string, std::filesystem::path, std::less<>> pictureFiles_;  // name -> file read

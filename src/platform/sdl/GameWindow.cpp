@@ -18,6 +18,7 @@
 #include "platform/input/InputState.h"
 #include "platform/model/Effects.h"
 #include "platform/model/RenderSettings.h"
+#include "platform/render/Gl.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/WorldOverlay.h"
@@ -44,31 +45,12 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Mesa's software renderers (what a machine without a GPU, or CI, draws with).
-bool SoftwareRenderer() {
-    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string::npos ||
-           renderer.find("softpipe") != std::string::npos ||
-           renderer.find("Software") != std::string::npos;
-}
-
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
-    const SettingsStore& s = engine.settings();
-    // A software renderer cannot yet hold 60 frames a second with shadows over a crowd: off
-    // there unless asked for.
-    const bool software = SoftwareRenderer();
-    r.shadows = s.GetInt("shadows", r.shadows && !software ? 1 : 0) != 0;
-    Log::Infof("Renderer: {}; shadows {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-               r.shadows ? "on" : "off");
-    r.localLights = s.GetInt("nightLights", r.localLights ? 1 : 0) != 0;
-    const int size = s.GetInt("shadowMapSize", r.shadowMapSize);
-    if (size >= 256 && size <= 8192)
-        r.shadowMapSize = size;
-    else
-        Log::Warningf("Stored shadowMapSize {} is outside 256..8192; using {}", size,
-                      r.shadowMapSize);
+    r.Load(engine.settings(), gl::IsSoftwareRenderer());
+    Log::Infof("Renderer: {}; shadows {}, scene at {:.0f}% of the window's resolution",
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), r.shadows ? "on" : "off",
+               r.renderScale * 100.0f);
 }
 
 // Everything the window owns for one run, torn down in reverse.

@@ -50,7 +50,7 @@ click() {  # click X Y, in pixels of the 1280 x 720 window
 }
 
 # Play, Online, Host a Session, the name, Host; the host's hint: Got it.
-click 240 315
+click 240 285
 wait_for "$work/Ann.log" 20 "The play menu shows its first page"
 click 640 413
 wait_for "$work/Ann.log" 20 "The play menu shows its online page"

@@ -97,7 +97,7 @@ start Ann
 start Bob
 
 # Ann: Play, Online, Host a Session, the name, Host.
-click Ann 240 315
+click Ann 240 285
 page Ann first
 click Ann 640 413
 page Ann online
@@ -109,7 +109,7 @@ wait_for "$work/Ann.log" 20 "The lobby shows .*players Ann (Kratman)"
 click Ann 640 447  # the host's hint: Got it
 
 # Bob: Play, Online, Join a Session; the browser lists Friday; the filter "fr" keeps it.
-click Bob 240 315
+click Bob 240 285
 page Bob first
 click Bob 640 413
 page Bob online

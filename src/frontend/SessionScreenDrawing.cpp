@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "frontend/PlayMenuLayout.h"
@@ -18,20 +17,6 @@
 
 namespace quarrow {
 namespace {
-
-// A setting's value inside its box, smaller where it would not fit (the random map's two lines),
-// so it never runs into the caption below it.
-ui::Text FittedInside(const ui::Painter& p, ui::Text t) {
-    const float s = p.scale();
-    const float pixels = t.fontSize * s;
-    const ImVec2 size =
-        p.Font(pixels, t.bold)->CalcTextSizeA(pixels, FLT_MAX, 0.0f, t.text.c_str());
-    const float fit = std::min(t.rect.size.x * s / std::max(size.x, 1.0f),
-                               t.rect.size.y * s / std::max(size.y, 1.0f));
-    if (fit < 1.0f) t.fontSize *= fit;
-    t.wrap = false;
-    return t;
-}
 
 using namespace playmenu;
 
@@ -333,7 +318,7 @@ void SessionScreen::DrawSetting(ui::Painter& p, SettingWidgets& w) {
     w.caption.colour = quietColour;
     w.left.button.colour = w.right.button.colour = quietButton;
     p.Draw(w.caption);
-    p.Draw(FittedInside(p, w.value));
+    p.Draw(p.Fitted(w.value, w.value.rect.size));
     Press(p, w.left.button);
     Press(p, w.right.button);
     DrawLock(p, w.lockedIcon);

@@ -313,10 +313,17 @@ void TitleScreen::DrawUI(ui::Painter& p) {
     const bool hub = page == Page::Hub && !naming;
     DrawShade(p, !hub);
     if (hub) {
-        p.Draw(title);
-        p.Draw(tagline);
+        // A narrow (portrait) window: the title and tagline shrink to its width, and the keys'
+        // hint, which a phone has no use for and has no room for, goes.
+        const float width = p.Resolve(ui::RectLayout::Fill()).size().x / p.scale();
+        const auto room = [&](const ui::Text& t) {
+            return glm::vec2(std::min(t.rect.size.x, width - 2.0f * t.rect.position.x),
+                             t.rect.size.y);
+        };
+        p.Draw(p.Fitted(title, room(title)));
+        p.Draw(p.Fitted(tagline, room(tagline)));
         for (Entry& e : entries) p.Draw(e.button);
-        p.Draw(hint);
+        if (hint.rect.position.x + hint.rect.size.x <= width) p.Draw(hint);
         p.Draw(record);
         if (menu) p.Draw(menu->welcomeUserTMP);
     }

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 #include "platform/ui/RichText.h"
@@ -473,6 +474,16 @@ void Painter::EndScrollArea() {
         ImGui::EndChild();
     else
         ImGui::End();
+}
+
+Text Painter::Fitted(Text t, glm::vec2 box) const {
+    const float pixels = t.fontSize * scale_;
+    const ImVec2 size = Font(pixels, t.bold)->CalcTextSizeA(pixels, FLT_MAX, 0.0f, t.text.c_str());
+    const float fit =
+        std::min(box.x * scale_ / std::max(size.x, 1.0f), box.y * scale_ / std::max(size.y, 1.0f));
+    if (fit < 1.0f) t.fontSize *= fit;
+    t.wrap = false;
+    return t;
 }
 
 }  // namespace quarrow::ui

@@ -64,6 +64,9 @@ public:
     const Style& style() const { return style_; }
     // Text in one font at an exact pixel size (the building block of Draw(Text)).
     ImFont* Font(float pixels, bool bold) const;
+    // The text unwrapped and, where its lines would overflow the box (canvas units), smaller until
+    // they fit: for a narrow window, or a value longer than its place.
+    Text Fitted(Text text, glm::vec2 box) const;
 
 private:
     struct Container {

@@ -6,8 +6,8 @@
 //
 // Settings keys: "fullscreen", "windowWidth" and "windowHeight", "vsync", "uiScale", "shadows",
 // "nightLights" (ints 0/1 and floats), "effectsVolume" (0 to 1), "aimWithMouse" (0/1, off by
-// default), "cameraShake" (0/1, on by default); with the menu's "musicVolume" and "cameraZoomSensitivity" and the bindings'
-// "controls".
+// default), "cameraShake" (0/1, on by default); with the menu's "musicVolume" and
+// "cameraZoomSensitivity" and the bindings' "controls".
 #include <glm/glm.hpp>
 
 #include <functional>

@@ -50,8 +50,8 @@ void RecordGameOver(SettingsStore& store, const GameOverRecord& game, const Achi
         if (RaiseStat(store, "highestRoundCoop", r)) Add(add, "Coop highest round: " + Number(r));
     }
     AddStat(store, "gamesPlayed", 1);
-    RecordRecentGame(store, {game.mapName, ToInt(game.difficulty), ToInt(game.time), r,
-                             game.players});
+    RecordRecentGame(store,
+                     {game.mapName, ToInt(game.difficulty), ToInt(game.time), r, game.players});
 }
 
 }  // namespace quarrow

@@ -247,23 +247,30 @@ BENCHMARK(BM_Frame)
     ->MinTime(2.0);
 
 // The real game, started to its first frame: parses its "First frame after N ms" line.
+// Runs the game (QUARROW_BINARY, else the one built beside this bench) with these arguments and
+// returns its exit status; out takes everything it printed. -1: it could not be started.
+int RunGame(const std::string& args, std::string& out) {
+    const char* binary = std::getenv("QUARROW_BINARY");
+    const std::string cmd =
+        std::string(binary ? binary : QUARROW_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    return pclose(p);
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
-        const char* binary = std::getenv("QUARROW_BINARY");
-        const std::string cmd =
-            std::string(binary ? binary : QUARROW_GAME_BINARY) +
-            " --window-size 1280x720 --after-frames 1 --profile /tmp/quarrow-bench-profile 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) {
+        std::string out;
+        const int status = RunGame(
+            "--window-size 1280x720 --after-frames 1 --profile /tmp/quarrow-bench-profile", out);
+        if (status < 0) {
             state.SkipWithError("cannot start the game");
             return;
         }
-        std::string out;
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        const int status = pclose(p);
         std::smatch m;
         if (status != 0 ||
             !std::regex_search(out, m, std::regex("First frame after ([0-9]+) ms"))) {
@@ -296,20 +303,15 @@ void BM_GameByNight(benchmark::State& state) {
         store->SetFloat("renderScale", float(state.range(0)) / 100.0f);
     }
     for (auto _ : state) {
-        const char* binary = std::getenv("QUARROW_BINARY");
-        const std::string cmd = std::string(binary ? binary : QUARROW_GAME_BINARY) + " --profile " +
-                                profile +
-                                " --mute --window-size 1280x720 --map 4 --night --seed 1"
-                                " --crowd 100 --frame-stats --after-frames 720 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) {
+        std::string out;
+        const int status = RunGame("--profile " + profile +
+                                       " --mute --window-size 1280x720 --map 4 --night --seed 1"
+                                       " --crowd 100 --frame-stats --after-frames 720",
+                                   out);
+        if (status < 0) {
             state.SkipWithError("cannot start the game");
             return;
         }
-        std::string out;
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        const int status = pclose(p);
         std::smatch m;
         if (status != 0 ||
             !std::regex_search(out, m,

@@ -17,6 +17,8 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Drawable.h"
 #include "platform/ui/Widgets.h"
+#include "player/CameraKick.h"
+#include "player/PlayerInput.h"
 
 namespace quarrow {
 
@@ -32,8 +34,9 @@ public:
     static constexpr const char* kUiScaleKey = "uiScale";
     static constexpr const char* kShadowsKey = "shadows";
     static constexpr const char* kNightLightsKey = "nightLights";
-    static constexpr const char* kAimWithMouseKey = "aimWithMouse";
-    static constexpr const char* kCameraShakeKey = "cameraShake";
+    // The game reads these two itself: one name each, kept with the code that reads them.
+    static constexpr const char* kAimWithMouseKey = quarrow::kAimWithMouseKey;
+    static constexpr const char* kCameraShakeKey = CameraKick::kSettingKey;
 
     // One line of the screen: what it sets, and the control that sets it.
     struct Row {

@@ -10,16 +10,6 @@ namespace quarrow {
 
 namespace {
 constexpr std::size_t kMaxTombstones = 4096;
-
-bool FiniteValue(const PropertyInfo& info, const PropertyValue& v) {
-    const int n = info.kind == PropertyKind::Float       ? 1
-                  : info.kind == PropertyKind::Vector    ? 3
-                  : info.kind == PropertyKind::Transform ? 7
-                                                         : 0;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(std::bit_cast<float>(v.words[i]))) return false;
-    return true;
-}
 }  // namespace
 
 GameObject* NetSession::Instantiate(int prefabId, const glm::vec3& position,
@@ -150,7 +140,7 @@ void NetSession::OnCreateMessage(PeerLink& link, CreateMessage& m) {
     StateAccess::SetOwner(s, false);
     StateAccess::ResetValues(s);
     for (const SnapshotValue& v : m.values) {
-        if (!FiniteValue(s.schema().property(v.property), v.value)) {
+        if (!StateAccess::Finite(s.schema().property(v.property), v.value)) {
             ++stats_.refusedValues;
             continue;
         }

@@ -24,15 +24,6 @@ void ForEachBit(const std::uint64_t* words, std::size_t n, Fn&& fn) {
             fn(int(w * 64) + std::countr_zero(bits));
 }
 
-bool Finite(const PropertyInfo& info, const PropertyValue& v) {
-    const int n = info.kind == PropertyKind::Float       ? 1
-                  : info.kind == PropertyKind::Vector    ? 3
-                  : info.kind == PropertyKind::Transform ? 7
-                                                         : 0;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(std::bit_cast<float>(v.words[i]))) return false;
-    return true;
-}
 }  // namespace
 
 void NetSession::AddLink(PeerLink& link, NetEntity& e, bool fresh) {
@@ -202,7 +193,7 @@ void NetSession::OnUpdateMessage(PeerLink& link, const UpdateMessage& m) {
     }
     State& s = e->state();
     for (const SnapshotValue& v : m.values) {
-        if (!Finite(s.schema().property(v.property), v.value)) {
+        if (!StateAccess::Finite(s.schema().property(v.property), v.value)) {
             ++stats_.refusedValues;
             continue;
         }
@@ -286,7 +277,7 @@ void NetSession::ApplyUpdates(PeerLink& link, std::uint32_t sequence) {
         State& s = e->state();
         for (std::uint32_t i = u.first; i < u.first + u.count; ++i) {
             const DecodedValue& v = values_[i];
-            if (!Finite(s.schema().property(v.property), v.value)) {
+            if (!StateAccess::Finite(s.schema().property(v.property), v.value)) {
                 ++stats_.refusedValues;
                 continue;
             }

@@ -328,6 +328,16 @@ void StateAccess::Encode(const State& s, int p, BitWriter& out) {
     }
 }
 
+bool StateAccess::Finite(const PropertyInfo& info, const PropertyValue& v) {
+    const int n = info.kind == PropertyKind::Float       ? 1
+                  : info.kind == PropertyKind::Vector    ? 3
+                  : info.kind == PropertyKind::Transform ? 7
+                                                         : 0;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(std::bit_cast<float>(v.words[i]))) return false;
+    return true;
+}
+
 bool StateAccess::Decode(const StateSchema& schema, int p, BitReader& in, PropertyValue& out) {
     const PropertyInfo& info = schema.property(p);
     switch (info.kind) {

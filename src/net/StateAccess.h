@@ -35,6 +35,9 @@ public:
     static void Encode(const State& s, int p, BitWriter& out);
     // Reads one value of property p of the schema; false (reason in the reader) when malformed.
     static bool Decode(const StateSchema& schema, int p, BitReader& in, PropertyValue& out);
+    // False when a decoded float of the value is not a number or infinite: a peer's garbage
+    // must never reach a transform or the physics.
+    static bool Finite(const PropertyInfo& info, const PropertyValue& v);
 
     // A value from the network on a copy that does not own the state: stored, marked (so a
     // host passes it on), notified; triggers run once per firing since the last count seen.

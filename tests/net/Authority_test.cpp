@@ -3,6 +3,9 @@
 // and malformed packets. On both transports.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "net/RawPeer.h"
 #include "netmodel/EnemyState.h"
 #include "netmodel/ItemState.h"
@@ -83,6 +86,27 @@ TEST_P(AuthorityTest, UpdatesOfAnEntityFromAPeerThatDoesNotOwnItAreRefused) {
     EXPECT_EQ(
         ann->net->FindEntity(id)->gameObject().GetComponent<TestEnemy>()->state().EnemyHealth(),
         100.0f);
+}
+
+TEST_P(AuthorityTest, ValuesThatAreNotNumbersAreRefusedAndTheNextGoodOneApplies) {
+    Create(PrefabCatalog::Player, {raw->peer, 2});
+    NetEntity* mine = host().net->FindEntity({raw->peer, 2});
+    ASSERT_NE(mine, nullptr);
+    auto* player = mine->gameObject().GetComponent<TestPlayer>();
+    const int health = PlayerState::Type().schema().FindProperty("PlayerHealth");
+    ASSERT_GE(health, 0);
+    PlayerState values;
+    std::uint16_t sequence = 1;
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        values.SetPlayerHealth(bad);
+        raw->SendUpdate(mine->id(), values, health, sequence++);
+    }
+    ASSERT_TRUE(Until([&] { return host().net->stats().refusedValues == 2; }));
+    EXPECT_TRUE(std::isfinite(player->state().PlayerHealth()));
+    values.SetPlayerHealth(42.0f);
+    raw->SendUpdate(mine->id(), values, health, sequence++);
+    ASSERT_TRUE(Until([&] { return player->state().PlayerHealth() == 42.0f; }));
 }
 
 TEST_P(AuthorityTest, AClientCreatesOnlyOneOfItsOwnPlayers) {

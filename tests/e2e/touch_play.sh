@@ -79,9 +79,14 @@ grep 'Touch buy button: weapons unlocked' "$log" | tail -1 | tr -d ',' |
   echo "the buy button bought nothing"; grep 'Touch buy' "$log"; exit 1; }
 
 # The barricade is the last unlocked weapon: one step back from the pistol reaches it.
+# Each tap waits for its own switch line: on a loaded machine a check straight after the tap can
+# miss the barricade and step on past it.
+switches=$(grep -c "Touch switch button:" "$log" || true)
 for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
   tap "${previous[@]}"
-  grep -q "Touch switch button: Barricade equipped" "$log" && break
+  switches=$((switches + 1))
+  wait_for 10 "Touch switch button:" "$switches"
+  [ "$(grep -o 'Touch switch button: .*' "$log" | tail -1)" = "Touch switch button: Barricade equipped" ] && break
 done
 wait_for 5 "Touch switch button: Barricade equipped"
 # Out of the store, place it, and step about until the player touches it.

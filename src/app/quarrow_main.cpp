@@ -34,6 +34,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/settings/SqliteSettingsStore.h"
 #include "player/InterfaceSpecs.h"
+#include "player/PlayerInput.h"
 #include "progression/EmbeddedLeaderboard.h"
 #include "scenes/QuickPlay.h"
 #include "scenes/Scenes.h"
@@ -196,6 +197,7 @@ void UseScratchSettings(Engine& engine, const Replay* replay) {
         store->SetInt("playerCostume", replay->costume);
         if (!replay->controls.empty()) store->SetString("controls", replay->controls);
         store->SetFloat("cameraZoomSensitivity", replay->cameraZoomSensitivity);
+        store->SetInt(kAimWithMouseKey, replay->aimWithMouse ? 1 : 0);
     } else {
         store->SetString("username", "Bot");
     }
@@ -214,6 +216,7 @@ Replay RecordingHeader(Engine& engine, const Options& opt, std::uint64_t seed) {
     r.controls = s.GetString("controls");
     r.costume = s.GetInt("playerCostume");
     r.cameraZoomSensitivity = s.GetFloat("cameraZoomSensitivity", 0.0f);
+    r.aimWithMouse = s.GetInt(kAimWithMouseKey, 0) != 0;
     return r;
 }
 

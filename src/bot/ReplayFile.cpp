@@ -30,7 +30,7 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t h = 0xcbf29ce484222325
 bool UsesVector(InputEvent::Kind k) {
     using K = InputEvent::Kind;
     return k == K::MouseMove || k == K::Wheel || k == K::FingerDown || k == K::FingerMove ||
-           k == K::FingerUp || k == K::PadAxis;
+           k == K::FingerUp || k == K::PadAxis || k == K::PointerSpace;
 }
 
 // ---------------------------------------------------------------- writing
@@ -152,6 +152,8 @@ private:
 };
 
 constexpr std::size_t kMaxText = 64 * 1024;
+// The format before mouse aim was recorded: read as a game played without it.
+constexpr std::uint16_t kFormatWithoutMouseAim = 1;
 constexpr std::size_t kMinEventBytes = 5;
 
 InputEvent ReadEvent(Reader& r) {
@@ -235,6 +237,7 @@ std::string EncodeReplay(const Replay& replay) {
     w.Text(replay.controls);
     w.Signed(replay.costume);
     w.F32(replay.cameraZoomSensitivity);
+    w.U8(replay.aimWithMouse ? 1 : 0);
     w.Var(std::uint64_t(replay.lengthTicks));
     w.Var(replay.ticks.size());
     std::int64_t tick = -1;
@@ -264,7 +267,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
     Reader head(std::string_view(bytes).substr(kMagic.size()));
     const auto format = std::uint16_t(head.Fixed(2));
     if (!head.ok()) return fail("it is damaged: " + head.error());
-    if (format != Replay::kFormat)
+    if (format != Replay::kFormat && format != kFormatWithoutMouseAim)
         return fail(fmt::format("it is a replay of format {}; this Quarrow plays format {}", format,
                                 Replay::kFormat));
     if (bytes.size() < kMagic.size() + 2 + kChecksumSize)
@@ -286,6 +289,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string* error)
     out.controls = r.Text(kMaxText, "bindings text");
     out.costume = r.Int(0, 1 << 16, "the costume");
     out.cameraZoomSensitivity = r.Finite("the camera zoom sensitivity");
+    if (format != kFormatWithoutMouseAim) out.aimWithMouse = r.U8() != 0;
     out.lengthTicks = r.Tick("the recording's length");
     ReadTicks(r, out);
     ReadCheckpoints(r, out);

@@ -32,7 +32,7 @@ struct ReplayCheckpoint {
 };
 
 struct Replay {
-    static constexpr std::uint16_t kFormat = 1;
+    static constexpr std::uint16_t kFormat = 2;
     static constexpr std::int64_t kCheckpointTicks = 600;
 
     // The recording program (refused by any other).
@@ -48,6 +48,7 @@ struct Replay {
     std::string username, controls;
     int costume = 0;
     float cameraZoomSensitivity = 0.0f;
+    bool aimWithMouse = false;
     // The recording.
     std::int64_t lengthTicks = 0;   // ticks run
     std::vector<ReplayTick> ticks;  // only ticks with events, in order

@@ -8,7 +8,6 @@
 #include "platform/model/Camera.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
-#include "platform/ui/Screen.h"
 
 namespace quarrow {
 namespace {
@@ -147,10 +146,11 @@ void PlayerMovement::AimWithMouse() {
     if (!aimWithMouse) return;
     const InputState* in = engine().Get<InputState>();
     const Camera* camera = Camera::main(engine());
-    if (!in || !camera) return;
+    // The pointer is mapped through the window size the input reported, not the screen's: a
+    // replay of this game in another window (or headless) then turns the player alike.
+    if (!in || !camera || in->pointerSpace().x <= 0.0f) return;
     const glm::vec3 at = transform().position();
-    const auto target =
-        PointerOnPlane(*camera, in->mousePosition(), ui::Screen::Of(engine()).size(), at.y);
+    const auto target = PointerOnPlane(*camera, in->mousePosition(), in->pointerSpace(), at.y);
     if (!target) return;
     const glm::vec2 to{target->x - at.x, target->z - at.z};
     // A pointer right on the player gives no direction worth turning to.

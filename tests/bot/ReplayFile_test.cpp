@@ -26,9 +26,13 @@ Replay Sample() {
     r.controls = "upP1 W downP1 S ";
     r.costume = 7;
     r.cameraZoomSensitivity = 0.25f;
+    r.aimWithMouse = true;
     r.lengthTicks = 5000;
     r.ticks = {
-        {0, {{K::PadAdded, 0, 3}, {K::PadAxis, 1, 3, false, 0, {-0.75f, 0.0f}}}},
+        {0,
+         {{K::PointerSpace, 0, 0, false, 0, {1280.0f, 720.0f}},
+          {K::PadAdded, 0, 3},
+          {K::PadAxis, 1, 3, false, 0, {-0.75f, 0.0f}}}},
         {1,
          {{K::Key, 44, 0, true},
           {K::Key, 44, 0, false},
@@ -66,6 +70,32 @@ TEST(ReplayFile, EveryEventKindAndSettingSurvivesTheRoundTrip) {
     EXPECT_FALSE(std::filesystem::exists(dir / "game.qrp.part"));
 }
 
+std::uint64_t Fnv1a(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes) h = (h ^ std::uint8_t(c)) * 0x100000001b3ull;
+    return h;
+}
+
+// A file of the format before mouse aim was recorded still plays, as a game without mouse aim.
+TEST(ReplayFile, AFileOfTheFormatBeforeMouseAimReadsAsAGameWithoutIt) {
+    Replay r = Sample();
+    std::string bytes = EncodeReplay(r);
+    // The format number follows the magic; the aim byte follows the zoom sensitivity (0.25f).
+    bytes[14] = 1;
+    const std::string zoom("\x00\x00\x80\x3e", 4);
+    const std::size_t at = bytes.find(zoom);
+    ASSERT_NE(at, std::string::npos);
+    bytes.erase(at + zoom.size(), 1);
+    bytes.resize(bytes.size() - 8);
+    const std::uint64_t sum = Fnv1a(bytes);
+    for (int i = 0; i < 8; ++i) bytes.push_back(char((sum >> (8 * i)) & 0xff));
+    std::string why;
+    const auto back = DecodeReplay(bytes, &why);
+    ASSERT_TRUE(back) << why;
+    r.aimWithMouse = false;
+    EXPECT_EQ(*back, r);
+}
+
 TEST(ReplayFile, DamagedFilesAreRefusedWithTheFault) {
     const std::string good = EncodeReplay(Sample());
     std::string flipped = good;
@@ -82,7 +112,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithTheFault) {
         {"cut short", good.substr(0, good.size() - 20), "its checksum does not match"},
         {"cut to the header", good.substr(0, 16), "it ends early"},
         {"one byte changed", flipped, "its checksum does not match"},
-        {"another format", wrongFormat, "format 9; this Quarrow plays format 1"},
+        {"another format", wrongFormat, "format 9; this Quarrow plays format 2"},
     };
     for (const Case& c : cases)
         EXPECT_NE(Decoded(c.bytes).find(c.message), std::string::npos)

@@ -89,7 +89,10 @@ TEST_F(PlayerMovementTest, WithMouseAimThePlayerFacesThePointerWhileTheKeysWalk)
     world.engine->settings().SetInt("aimWithMouse", 1);
     movement->UpdateControls();
     const glm::vec2 screen{1280, 720};
-    ui::Screen::Of(*world.engine).SetSize(screen);
+    // The pointer is measured in the window size the input reports (a replay's, in a replay),
+    // whatever size the screen has now.
+    ui::Screen::Of(*world.engine).SetSize({800, 600});
+    world.input->PushPointerSpace(screen);
     const Camera* camera = Camera::main(*world.engine);
     ASSERT_NE(camera, nullptr);
     // The pointer over the floor at this offset from the player, as the camera sees it now.

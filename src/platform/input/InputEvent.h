@@ -21,6 +21,7 @@ struct InputEvent {
         PadButton,
         PadAxis,
         ReleaseAll,
+        PointerSpace,  // v: the window's size in the pixels that pointer positions use
         Count
     };
     Kind kind = Kind::Key;

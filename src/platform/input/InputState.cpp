@@ -7,6 +7,16 @@
 #include "platform/input/InputSource.h"
 
 namespace quarrow {
+namespace {
+
+// A window no screen has, or not a number, from a damaged replay: ignored.
+bool ValidPointerSpace(glm::vec2 size) {
+    constexpr float kLargest = 1 << 15;
+    return std::isfinite(size.x) && std::isfinite(size.y) && size.x >= 1.0f && size.y >= 1.0f &&
+           size.x <= kLargest && size.y <= kLargest;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- pushing
 
@@ -57,6 +67,10 @@ void InputState::PushGamepadAxis(int pad, GamepadAxis axis, float value) {
 void InputState::PushReleaseAll() {
     pending_.push_back({Kind::ReleaseAll});
 }
+void InputState::PushPointerSpace(glm::vec2 size) {
+    if (!ValidPointerSpace(size)) return;
+    pending_.push_back({Kind::PointerSpace, 0, 0, false, 0, size});
+}
 
 void InputState::Push(const InputEvent& e) {
     if (std::uint8_t(e.kind) >= std::uint8_t(Kind::Count)) return;
@@ -73,6 +87,9 @@ void InputState::Push(const InputEvent& e) {
             break;
         case Kind::PadAxis:
             if (e.code < 0 || e.code >= int(GamepadAxis::Count)) return;
+            break;
+        case Kind::PointerSpace:
+            if (!ValidPointerSpace(e.v)) return;
             break;
         default:
             break;
@@ -149,6 +166,9 @@ void InputState::Apply(const Pending& p, std::vector<Pending>& deferred) {
             break;
         case Kind::ReleaseAll:
             ReleaseEverything();
+            break;
+        case Kind::PointerSpace:
+            pointerSpace_ = p.v;
             break;
         case Kind::Count:
             break;

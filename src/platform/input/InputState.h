@@ -89,6 +89,8 @@ public:
     void PushGamepadAxis(int pad, GamepadAxis axis, float value);
     // Everything held is let go (the window lost focus): keys go up, fingers end.
     void PushReleaseAll();
+    // The size of the window the pointer positions are given in (at the start and on a resize).
+    void PushPointerSpace(glm::vec2 size);
     // Any of the above as plain data (a replay's stream); an event of no known kind is ignored.
     void Push(const InputEvent& e);
 
@@ -122,6 +124,10 @@ public:
     const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
 
     glm::vec2 mousePosition() const { return mousePosition_; }
+    // The window size the mouse and finger positions are measured in, as the input itself
+    // reported it (zero until a device did): what the game maps the pointer through, so a
+    // replay played back in another window, or headless, maps it the same way.
+    glm::vec2 pointerSpace() const { return pointerSpace_; }
     glm::vec2 mouseDelta() const { return mouseDelta_; }
     float mouseWheel() const { return wheel_; }
     bool GetMouseButton(MouseButton b) const { return mouseHeld_[int(b)]; }
@@ -165,6 +171,7 @@ private:
     // Running state, refreshed by BeginTick.
     std::bitset<kKeyCount> held_, down_, up_;
     std::vector<KeyEvent> keyEvents_;
+    glm::vec2 pointerSpace_{0.0f};
     glm::vec2 mousePosition_{0.0f}, mouseDelta_{0.0f}, lastMousePosition_{0.0f};
     float wheel_ = 0.0f;
     std::bitset<int(MouseButton::Count)> mouseHeld_, mouseDown_, mouseUp_;

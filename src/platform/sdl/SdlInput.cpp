@@ -100,6 +100,10 @@ void SdlInput::CloseController(SDL_JoystickID id) {
 }
 
 void SdlInput::Handle(const SDL_Event& e, glm::ivec2 windowSize, bool uiHasMouse, bool uiHasText) {
+    if (windowSize != pointerSpace_) {
+        pointerSpace_ = windowSize;
+        input_.PushPointerSpace(glm::vec2(windowSize));
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -27,6 +27,7 @@ private:
     void CloseController(SDL_JoystickID id);
 
     InputState& input_;
+    glm::ivec2 pointerSpace_{0};  // the window size last told to the input
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };
 

@@ -135,6 +135,9 @@ public:
     static std::string StoreHintText(const HudData& data, std::string_view key, bool gamepad,
                                      bool touch);
     void ShowPurchaseRefused(const std::string& reason);
+    // A crosshair in place of the pointer: while the player aims with the mouse and is in play
+    // (over a button the pointer stays a pointer).
+    bool AimCursorWanted() const;
 
     void AddSentryGun(GameObject& sentry);
     void RemoveSentryGun(GameObject& sentry);

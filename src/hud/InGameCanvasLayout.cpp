@@ -3,6 +3,7 @@
 // centred low, floating messages high in the middle; the game-over panel in the centre.
 #include <algorithm>
 
+#include "hud/AimCursor.h"
 #include "hud/HudClip.h"
 #include "hud/HudHooks.h"
 #include "hud/InGameCanvas.h"
@@ -12,6 +13,8 @@
 #include "platform/input/InputState.h"
 #include "platform/ui/Painter.h"
 #include "player/GameManager.h"
+#include "player/PlayerHealth.h"
+#include "player/PlayerInput.h"
 
 namespace quarrow {
 namespace {
@@ -182,6 +185,22 @@ void InGameCanvas::DrawUI(ui::Painter& p) {
     exitButtonGO.fontSize = 30.0f * k;
     p.Draw(exitButtonGO);
     if (scoreboard.shown) DrawScoreboard(p);
+    if (AimCursorWanted() && !ImGui::IsAnyItemHovered()) {
+        // Where the game aims (the input's pointer), over every window, in place of the
+        // system pointer.
+        ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+        DrawAimCursor(ImGui::GetForegroundDrawList(), engine().Get<InputState>()->mousePosition(),
+                      p.scale());
+    }
+}
+
+bool InGameCanvas::AimCursorWanted() const {
+    if (!MouseAimOn(engine()) || IsSpectator() || !gamePanel.shown || scoreboard.shown)
+        return false;
+    const InputState* in = engine().Get<InputState>();
+    if (!in || in->pointerSpace().x <= 0.0f) return false;
+    PlayerHealth* health = localPlayer ? localPlayer->GetComponent<PlayerHealth>() : nullptr;
+    return health && !health->state().IsDead();
 }
 
 // The round, money and health, weapon and level in the top-left corner, on a shade no larger

@@ -12,6 +12,7 @@
 #include "match/IntersceneGlobal.h"
 #include "net/NetSession.h"
 #include "netmodel/GameNetModel.h"
+#include "platform/input/InputState.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerSliders.h"
@@ -202,6 +203,21 @@ TEST_F(InGameCanvasTest, TheStoreLineGivesWayToThePickUpHintAtAnOwnBarricade) {
     StoreLine& store = ItemHooks::Of(engine).storeLine;
     store = {"Press E to buy SMG: $500", true};  // a store's offer comes first
     EXPECT_EQ(c.StoreLineText(), store.text);
+}
+
+TEST_F(InGameCanvasTest, TheCrosshairStandsInForThePointerOnlyWhileTheMouseAimsInPlay) {
+    engine.settings().SetInt("aimWithMouse", 1);
+    Start({.map = 1});
+    InGameCanvas& c = *Canvas();
+    EXPECT_FALSE(c.AimCursorWanted()) << "no window has said where the pointer is yet";
+    InstallInput(engine).PushPointerSpace({1280, 720});
+    engine.Step();
+    EXPECT_TRUE(c.AimCursorWanted());
+    engine.settings().SetInt("aimWithMouse", 0);
+    EXPECT_FALSE(c.AimCursorWanted());
+    engine.settings().SetInt("aimWithMouse", 1);
+    EndTheGame();
+    EXPECT_FALSE(c.AimCursorWanted()) << "dead, and the game is over";
 }
 
 TEST_F(InGameCanvasTest, FloatingMessagesStackFloatAndGo) {

@@ -4,6 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
 
 #include "platform/data/Colour.h"
 
@@ -215,10 +220,42 @@ std::vector<std::string> DataTable::Keys() const {
     return out;
 }
 
+namespace {
+
+// Parsing is what costs (a level change, and every test that builds a game, loads the same files
+// again and again): a file whose bytes are the same as last time shares that parse, which no one
+// can change.
+std::shared_ptr<const toml::value> Parse(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::make_shared<toml::value>(toml::parse(file.string()));  // its own error
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    struct Parsed {
+        std::string bytes;
+        std::shared_ptr<const toml::value> value;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Parsed> cache;
+    const std::string key = file.string();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(key); it != cache.end() && it->second.bytes == bytes)
+            return it->second.value;
+    }
+    std::istringstream text(bytes);
+    auto value = std::make_shared<const toml::value>(toml::parse(text, key));
+    constexpr std::size_t kMostFiles = 256;  // tests write many files of their own
+    std::lock_guard lock(mutex);
+    if (cache.size() >= kMostFiles) cache.clear();
+    cache[key] = {std::move(bytes), value};
+    return value;
+}
+
+}  // namespace
+
 DataFile DataFile::Load(const std::filesystem::path& file) {
     DataFile f;
     try {
-        f.value_ = std::make_shared<toml::value>(toml::parse(file.string()));
+        f.value_ = Parse(file);
     } catch (const toml::syntax_error& e) {
         // toml11's own text already names the file and line; keep its first lines.
         std::string what = e.what();

@@ -219,7 +219,13 @@ void SessionScreen::Update() {
         WireBotButtons(*panel);
         LogLobby(*panel);
     }
-    if (now != built_) Log::Infof("The play menu shows its {} page", PageName(now));
+    if (now != built_) pageTold_ = false;
+    // The naming page is told once its field has the keyboard: what is typed before is lost.
+    const bool ready = now != Page::Naming || !sessionMenu || sessionMenu->matchNameInput.typing;
+    if (!pageTold_ && ready) {
+        Log::Infof("The play menu shows its {} page", PageName(now));
+        pageTold_ = true;
+    }
     if (now != built_ || (now == Page::Lobby && lobby() && RosterShape(*lobby()) != wiredRows_))
         BuildNavigation(now);
     const InputState* in = engine().Get<InputState>();

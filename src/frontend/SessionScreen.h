@@ -102,6 +102,7 @@ private:
     void DrawLock(ui::Painter& p, const ui::Image& icon) const;
 
     Page built_ = Page::Closed;  // the page the navigation was built for
+    bool pageTold_ = false;      // the log has said which page is shown
     LobbyPanel* wired_ = nullptr;
     int wiredRows_ = -1;
     bool picturesAsked_ = false;

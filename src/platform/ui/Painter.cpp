@@ -390,6 +390,7 @@ void Painter::Draw(TextInput& in) {
     const bool entered = ImGui::InputTextWithHint("##input", in.placeholder.c_str(), buffer.data(),
                                                   buffer.size(), flags);
     const bool endedEdit = entered || ImGui::IsItemDeactivatedAfterEdit();
+    in.typing = ImGui::IsItemActive();
     ImGui::PopID();
     if (in.selected)
         DrawSelection(ImGui::GetWindowDrawList(), r,

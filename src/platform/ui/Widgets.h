@@ -121,6 +121,7 @@ struct TextInput : Widget {
     std::string text;
     bool selected = false;   // the keyboard's or gamepad's choice on its screen
     bool takeFocus = false;  // typing goes here from the next drawn frame (the Painter clears it)
+    bool typing = false;     // the keyboard types here now (the Painter sets it as it draws)
     // Sets the text (cut to characterLimit) and reports the change like an edit.
     void SetText(std::string t) {
         if (characterLimit > 0 && t.size() > characterLimit) t.resize(characterLimit);

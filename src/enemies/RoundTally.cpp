@@ -1,0 +1,42 @@
+#include "enemies/RoundTally.h"
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+
+namespace quarrow {
+
+RoundTally& RoundTally::Of(Engine& engine) {
+    if (RoundTally* t = engine.Get<RoundTally>()) return *t;
+    return engine.Provide(std::make_unique<RoundTally>());
+}
+
+void RoundTally::Start(int round, bool fromItsStart) {
+    counts_.clear();
+    started_ = true;
+    round_ = round;
+    counting_ = fromItsStart;
+    if (counting_) counts_[round_] = 0;
+}
+
+void RoundTally::BeginRound(int round) {
+    if (!started_) return;
+    round_ = round;
+    counting_ = true;
+    counts_[round_] = 0;  // a round without enemies still shows
+}
+
+void RoundTally::CountEnemy() {
+    if (counting_) ++counts_[round_];
+}
+
+std::string RoundTally::Text() const {
+    std::string text;
+    for (const auto& [round, enemies] : counts_)
+        text += fmt::format("{}{}:{}", text.empty() ? "" : " ", round, enemies);
+    return text;
+}
+
+}  // namespace quarrow

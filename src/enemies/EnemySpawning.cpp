@@ -99,8 +99,8 @@ void EnemySpawning::SyncCurrentRound() {
     currentRound = state().CurrentRound();
     mapChangeRef += 1;
     bannerMiddleDue_ = true;
-    Log::Infof("Round {}", currentRound);
     RoundTally::Of(engine()).BeginRound(currentRound);
+    Log::Infof("Round {}", currentRound);
     if (auto& banner = EnemyHooks::Of(engine()).nextRoundAnimations)
         banner(currentRound);
     else

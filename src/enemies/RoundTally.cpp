@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace quarrow {
 
@@ -23,6 +24,8 @@ void RoundTally::Start(int round, bool fromItsStart) {
 
 void RoundTally::BeginRound(int round) {
     if (!started_) return;
+    // Final now: said at once, so that a game cut short still shows the rounds it had.
+    if (counting_) Log::Infof("Enemies in round {}: {}", round_, counts_[round_]);
     round_ = round;
     counting_ = true;
     counts_[round_] = 0;  // a round without enemies still shows

@@ -18,6 +18,7 @@ public:
     // its beginning (the host, a player who came through the lobby); a spectator that joined
     // mid-round counts from the next round on.
     void Start(int round, bool fromItsStart);
+    // Logs the count of the round that ends ("Enemies in round 2: 9").
     void BeginRound(int round);
     void CountEnemy();
 

@@ -11,9 +11,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -65,6 +67,17 @@ protected:
         rig_.SetData("enemies.toml", "spawnDelay", "0.3");
     }
 
+    // A short game of a few rounds: two zombies in the first, then many more each round,
+    // coming at once and fast, and one touch kills a player for good.
+    void ShortRounds() {
+        ShortGames();
+        rig_.SetData("enemies.toml", "spawnHealth", "100.0");
+        rig_.SetData("enemies.toml", "moveSpeed", "9.0");
+        rig_.SetData("enemies.toml", "initialZombiesToSpawn", "2");
+        rig_.SetData("enemies.toml", "increaseZombieRange", "[10, 12]");
+        rig_.SetData("enemies.toml", "spawnDelay", "0.1");
+    }
+
     // The relay, the host straight to it, the players through their proxies.
     void StartFour(int players = 4) {
         ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
@@ -108,6 +121,34 @@ protected:
         std::fflush(stdout);
     }
 
+    // Every peer counted the same enemies in each round that every one of them saw whole (a
+    // peer may be a round change behind the others at the end). Returns those rounds.
+    std::map<int, int> ExpectSameEnemiesPerRound() {
+        const auto all = Everyone();
+        std::vector<std::map<int, int>> seen;
+        int last = INT_MAX;
+        for (Program* p : all) {
+            seen.push_back(WholeRounds(*p));
+            last = std::min(last, seen.back().empty() ? 0 : seen.back().rbegin()->first);
+        }
+        std::map<int, int> agreed;
+        for (int round = 1; round <= last; ++round) {
+            agreed[round] = seen[0][round];
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                EXPECT_TRUE(seen[i].contains(round)) << all[i]->name() << ": round " << round;
+                EXPECT_EQ(seen[i][round], seen[0][round])
+                    << all[i]->name() << " saw otherwise in round " << round;
+            }
+        }
+        std::string figures;
+        for (const auto& [round, enemies] : agreed)
+            figures += (figures.empty() ? "" : " ") + std::to_string(round) + ":" +
+                       std::to_string(enemies);
+        std::printf("soak: enemies per round, alike on every peer: %s\n", figures.c_str());
+        std::fflush(stdout);
+        return agreed;
+    }
+
     // p played the host's game to its end: the same level, rounds and scores.
     void ExpectSameGame(Program& p, int players) {
         SCOPED_TRACE(p.name());
@@ -138,7 +179,7 @@ protected:
 
 TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
     const int seconds = SoakSeconds();
-    if (seconds == 0) ShortGames();
+    if (seconds == 0) ShortRounds();
     ASSERT_NO_FATAL_FAILURE(StartFour());
 
     // Play: the whole game, or as long as asked; every process sampled each second.
@@ -187,6 +228,11 @@ TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
         EXPECT_THAT(p.err(), ::testing::Not(::testing::HasSubstr("AddressSanitizer")));
         // Flat: the late peak within a quarter (and 64 MB) of the early one.
         EXPECT_LE(memory[i].Late(), memory[i].Early() * 5 / 4 + 64 * 1024);
+    }
+    const auto agreed = ExpectSameEnemiesPerRound();
+    // The short game's rounds are small and the players die a few rounds in.
+    if (seconds == 0) {
+        EXPECT_GE(agreed.size(), 1u);
     }
 }
 
@@ -295,6 +341,7 @@ TEST_F(OnlineSoak, AHostilePlayerIsRefusedAndCountedAndTheGameGoesOnUnchanged) {
     std::printf("%s", hostile.out().c_str());
     for (Program* p : Everyone()) ASSERT_TRUE(p->Wait(300s)) << p->name();
     for (Program* p : Everyone()) ExpectSameGame(*p, 3);
+    ExpectSameEnemiesPerRound();
 
     // The host refused and counted every kind; nobody's score is the forged one.
     const auto refusals = LinesAfter(host_->err(), "warning: Refused from peers this session: ");

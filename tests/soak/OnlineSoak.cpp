@@ -1,10 +1,10 @@
 // Online games of the real programs on a bad network: a relay, a host and three players, each
 // player behind a proxy that loses a tenth of the datagrams and holds each 100 +/- 20 ms, both
-// ways. The game must stay one game on every peer (level, rounds, scores), nobody may be dropped,
-// nothing may crash, and memory must stay flat.
+// ways. The game must stay one game on every peer (level, rounds, enemies per round, scores),
+// nobody may be dropped, nothing may crash, and memory must stay flat.
 //
-// By default a short game (a minute or so); with QUARROW_SOAK_SECONDS set (make soak), the shipped
-// game data played until the game is over or that many seconds have passed.
+// By default a short game of a few rounds (a minute or two); with QUARROW_SOAK_SECONDS set (make
+// soak), the shipped game data played until the game is over or that many seconds have passed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ protected:
     }
 
     // The relay, the host straight to it, the players through their proxies.
-    void StartFour(int players = 4) {
-        ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
+    void StartFour(int players = 4, const std::vector<std::string>& relayArgs = {}) {
+        ASSERT_TRUE(rig_.StartRelay(relayArgs)) << rig_.relay().err();
         const std::string count = std::to_string(players);
         host_ = &rig_.Quarrow("host", {"--host", "Soak", "--start-when", count, "--difficulty", "0",
                                        "--map", "0", "--seed", "11"});
@@ -292,7 +292,9 @@ TEST_F(OnlineSoak, KilledPlayersAndSilentLinksLeaveTheGameAndTheHostLeavingSends
 }
 
 TEST_F(OnlineSoak, ARelayRestartIsToldToTheHostAndThePlayers) {
-    ASSERT_NO_FATAL_FAILURE(StartFour(3));
+    // The relay's goodbye must outlast a few lost datagrams on a slow link of a busy machine:
+    // its shipped 2 s were once too short here with the machine loaded.
+    ASSERT_NO_FATAL_FAILURE(StartFour(3, {"--close-linger-ms", "6000"}));
     rig_.relay().Signal(SIGTERM);
     ASSERT_TRUE(rig_.relay().Wait(30s));
     for (Program* c : clients_) {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "enemies/RoundTally.h"
 #include "match/InGameManager.h"
 #include "netmodel/PlayerState.h"
 #include "platform/core/Engine.h"
@@ -29,9 +30,10 @@ void OnStopSignal(int) {
     stopSignal = 1;
 }
 
-// At the end of a game every peer logs the scores of the players it still has, by name, so that
-// what the peers saw can be compared.
+// At the end of a game every peer logs the scores of the players it still has, by name, and the
+// enemies of each round it saw, so that what the peers saw can be compared.
 void LogScores(Engine& engine) {
+    Log::Infof("Enemies per round: {}", RoundTally::Of(engine).Text());
     InGameManager* manager = engine.FindComponent<InGameManager>();
     if (!manager) return;
     std::map<std::string, int> scores;

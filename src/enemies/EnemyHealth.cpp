@@ -8,6 +8,7 @@
 #include "enemies/HitFlash.h"
 #include "enemies/NetworkedObject.h"
 #include "enemies/PowerupDrop.h"
+#include "enemies/RoundTally.h"
 #include "match/InGameManager.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Random.h"
@@ -15,6 +16,8 @@
 namespace quarrow {
 
 void EnemyHealth::Attached() {
+    // Every enemy comes into being here on every peer: spawned on the host, arrived elsewhere.
+    RoundTally::Of(engine()).CountEnemy();
     if (isOwner()) state().SetEnemyHealth(spawnHealth);
     // A copy that arrives from the host starts at the health it was sent: that is no hit.
     seenHealth_ = Health();

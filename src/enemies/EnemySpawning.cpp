@@ -8,6 +8,7 @@
 #include "enemies/EnemyHooks.h"
 #include "enemies/EnemyPathfinding.h"
 #include "enemies/NetworkedObject.h"
+#include "enemies/RoundTally.h"
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
 #include "match/LevelMaker.h"
@@ -67,6 +68,8 @@ void EnemySpawning::Attached() {
         mapChangeRef = (currentRound - 1) % std::max(mapChangeRound, 1) + 1;
         nextRoundChangesMap_ = mapChangeRound > 1 && mapChangeRef == mapChangeRound;
     }
+    // Only a spectator (no lobby settings) can have come in after this round began.
+    RoundTally::Of(engine()).Start(currentRound, isOwner() || intersceneGlobal);
     const Difficulty d = GameDifficulty();
     if (d == Difficulty::Hard || d == Difficulty::Nightmare)
         maxNumZombies += additionalMaxZombiesHardMode;
@@ -96,6 +99,7 @@ void EnemySpawning::SyncCurrentRound() {
     currentRound = state().CurrentRound();
     mapChangeRef += 1;
     bannerMiddleDue_ = true;
+    RoundTally::Of(engine()).BeginRound(currentRound);
     Log::Infof("Round {}", currentRound);
     if (auto& banner = EnemyHooks::Of(engine()).nextRoundAnimations)
         banner(currentRound);

@@ -215,8 +215,10 @@ void NetSession::SendPhase() {
     const bool stateRound = Frame() % config_.sendIntervalTicks == 0;
     for (auto& [id, link] : links_) {
         if (!link->admitted) continue;
+        // Reliable states every tick and ahead of this tick's creations: what they say (a new
+        // round, say) happened before anything created since the last send.
+        SendReliableStates(*link);
         FlushCreations(*link);
-        if (stateRound) SendReliableStates(*link);
         FlushOutbox(*link);
         if (stateRound) SendStates(*link);
     }

@@ -210,6 +210,10 @@ void NetSession::Forget(NetEntity& e, ConnectionId except, bool tellPeers) {
     for (auto& [cid, link] : links_) {
         auto it = link->entities.find(id);
         if (it == link->entities.end()) continue;
+        // Gone before its creation went out: peers still hear of it (its creation is as reliable
+        // as anything else), then of its end. The pending ones before it keep their order.
+        if (!it->second.created && tellPeers && cid != except && link->admitted)
+            FlushCreations(*link);
         const bool created = it->second.created;
         if (!created) --link->pendingCreations;
         link->entities.erase(it);

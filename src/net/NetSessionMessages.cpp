@@ -141,8 +141,12 @@ void NetSession::LoadScene(std::string_view name) {
     awaitingScene_ = sessionScene_;
     if (relay_) relay_->SetInGame(InGame());
     if (rules_) rules_->OnSceneLoad(sessionScene_);
+    // What was created before the load reaches peers before it (the load ends it there).
     for (auto& [id, link] : links_)
-        if (link->admitted) Outbox(*link).LoadScene({sessionScene_});
+        if (link->admitted) {
+            FlushCreations(*link);
+            Outbox(*link).LoadScene({sessionScene_});
+        }
     engine_.LoadScene(name);
 }
 

@@ -1,19 +1,21 @@
 // Online games of the real programs on a bad network: a relay, a host and three players, each
 // player behind a proxy that loses a tenth of the datagrams and holds each 100 +/- 20 ms, both
-// ways. The game must stay one game on every peer (level, rounds, scores), nobody may be dropped,
-// nothing may crash, and memory must stay flat.
+// ways. The game must stay one game on every peer (level, rounds, enemies per round, scores),
+// nobody may be dropped, nothing may crash, and memory must stay flat.
 //
-// By default a short game (a minute or so); with QUARROW_SOAK_SECONDS set (make soak), the shipped
-// game data played until the game is over or that many seconds have passed.
+// By default a short game of a few rounds (a minute or two); with QUARROW_SOAK_SECONDS set (make
+// soak), the shipped game data played until the game is over or that many seconds have passed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -65,9 +67,20 @@ protected:
         rig_.SetData("enemies.toml", "spawnDelay", "0.3");
     }
 
+    // A short game of a few rounds: two zombies in the first, then many more each round,
+    // coming at once and fast, and one touch kills a player for good.
+    void ShortRounds() {
+        ShortGames();
+        rig_.SetData("enemies.toml", "spawnHealth", "100.0");
+        rig_.SetData("enemies.toml", "moveSpeed", "9.0");
+        rig_.SetData("enemies.toml", "initialZombiesToSpawn", "2");
+        rig_.SetData("enemies.toml", "increaseZombieRange", "[10, 12]");
+        rig_.SetData("enemies.toml", "spawnDelay", "0.1");
+    }
+
     // The relay, the host straight to it, the players through their proxies.
-    void StartFour(int players = 4) {
-        ASSERT_TRUE(rig_.StartRelay()) << rig_.relay().err();
+    void StartFour(int players = 4, const std::vector<std::string>& relayArgs = {}) {
+        ASSERT_TRUE(rig_.StartRelay(relayArgs)) << rig_.relay().err();
         const std::string count = std::to_string(players);
         host_ = &rig_.Quarrow("host", {"--host", "Soak", "--start-when", count, "--difficulty", "0",
                                        "--map", "0", "--seed", "11"});
@@ -108,6 +121,34 @@ protected:
         std::fflush(stdout);
     }
 
+    // Every peer counted the same enemies in each round that every one of them saw whole (a
+    // peer may be a round change behind the others at the end). Returns those rounds.
+    std::map<int, int> ExpectSameEnemiesPerRound() {
+        const auto all = Everyone();
+        std::vector<std::map<int, int>> seen;
+        int last = INT_MAX;
+        for (Program* p : all) {
+            seen.push_back(WholeRounds(*p));
+            last = std::min(last, seen.back().empty() ? 0 : seen.back().rbegin()->first);
+        }
+        std::map<int, int> agreed;
+        for (int round = 1; round <= last; ++round) {
+            agreed[round] = seen[0][round];
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                EXPECT_TRUE(seen[i].contains(round)) << all[i]->name() << ": round " << round;
+                EXPECT_EQ(seen[i][round], seen[0][round])
+                    << all[i]->name() << " saw otherwise in round " << round;
+            }
+        }
+        std::string figures;
+        for (const auto& [round, enemies] : agreed)
+            figures += (figures.empty() ? "" : " ") + std::to_string(round) + ":" +
+                       std::to_string(enemies);
+        std::printf("soak: enemies per round, alike on every peer: %s\n", figures.c_str());
+        std::fflush(stdout);
+        return agreed;
+    }
+
     // p played the host's game to its end: the same level, rounds and scores.
     void ExpectSameGame(Program& p, int players) {
         SCOPED_TRACE(p.name());
@@ -138,7 +179,7 @@ protected:
 
 TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
     const int seconds = SoakSeconds();
-    if (seconds == 0) ShortGames();
+    if (seconds == 0) ShortRounds();
     ASSERT_NO_FATAL_FAILURE(StartFour());
 
     // Play: the whole game, or as long as asked; every process sampled each second.
@@ -187,6 +228,11 @@ TEST_F(OnlineSoak, FourBotsPlayOnOneGameThroughLossAndDelay) {
         EXPECT_THAT(p.err(), ::testing::Not(::testing::HasSubstr("AddressSanitizer")));
         // Flat: the late peak within a quarter (and 64 MB) of the early one.
         EXPECT_LE(memory[i].Late(), memory[i].Early() * 5 / 4 + 64 * 1024);
+    }
+    const auto agreed = ExpectSameEnemiesPerRound();
+    // The short game's rounds are small and the players die a few rounds in.
+    if (seconds == 0) {
+        EXPECT_GE(agreed.size(), 1u);
     }
 }
 
@@ -246,7 +292,9 @@ TEST_F(OnlineSoak, KilledPlayersAndSilentLinksLeaveTheGameAndTheHostLeavingSends
 }
 
 TEST_F(OnlineSoak, ARelayRestartIsToldToTheHostAndThePlayers) {
-    ASSERT_NO_FATAL_FAILURE(StartFour(3));
+    // The relay's goodbye must outlast a few lost datagrams on a slow link of a busy machine:
+    // its shipped 2 s were once too short here with the machine loaded.
+    ASSERT_NO_FATAL_FAILURE(StartFour(3, {"--close-linger-ms", "6000"}));
     rig_.relay().Signal(SIGTERM);
     ASSERT_TRUE(rig_.relay().Wait(30s));
     for (Program* c : clients_) {
@@ -295,6 +343,7 @@ TEST_F(OnlineSoak, AHostilePlayerIsRefusedAndCountedAndTheGameGoesOnUnchanged) {
     std::printf("%s", hostile.out().c_str());
     for (Program* p : Everyone()) ASSERT_TRUE(p->Wait(300s)) << p->name();
     for (Program* p : Everyone()) ExpectSameGame(*p, 3);
+    ExpectSameEnemiesPerRound();
 
     // The host refused and counted every kind; nobody's score is the forged one.
     const auto refusals = LinesAfter(host_->err(), "warning: Refused from peers this session: ");

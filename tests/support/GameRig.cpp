@@ -70,6 +70,25 @@ std::string FirstLevel(const Program& p) {
     return levels.empty() ? "" : levels.front();
 }
 
+std::map<int, int> WholeRounds(const Program& p) {
+    std::map<int, int> rounds;
+    const std::string log = p.err();
+    const auto summary = LinesAfter(log, "Enemies per round: ");
+    if (!summary.empty()) {
+        std::istringstream in(summary.back());
+        int round = 0, enemies = 0;
+        char colon = 0;
+        while (in >> round >> colon >> enemies) rounds[round] = enemies;
+        if (!rounds.empty()) rounds.erase(std::prev(rounds.end()));
+        return rounds;
+    }
+    std::smatch m;
+    for (const std::string& line : LinesAfter(log, "Enemies in round "))
+        if (std::regex_match(line, m, std::regex("([0-9]+): ([0-9]+)")))
+            rounds[std::stoi(m[1])] = std::stoi(m[2]);
+    return rounds;
+}
+
 int JsonField(const std::string& json, const std::string& key) {
     std::smatch m;
     if (!std::regex_search(json, m, std::regex("\"" + key + "\":(-?[0-9]+)"))) return -1;

@@ -50,6 +50,10 @@ private:
 
 // The fingerprint of the first level a program built ("" before one).
 std::string FirstLevel(const Program& p);
+// The enemies of each round a program saw whole (round number to enemies): from its line at
+// the end of the game without the round then in progress, or else from the line it logs as each
+// round ends. Empty when it logged neither.
+std::map<int, int> WholeRounds(const Program& p);
 // The first match of a number field in a JSON line, or -1.
 int JsonField(const std::string& json, const std::string& key);
 // The resident memory of a running process in kB (0 once it is gone).

@@ -49,16 +49,17 @@ void LookAround(Engine& engine, glm::vec2 halfView, BotView& v) {
     // sentry guns.
     std::vector<BotView::Store> ammoStores;
     std::vector<glm::vec2> sentries;
-    for (GameObject* o : engine.objects()) {
+    engine.ForEachObject([&](GameObject& object) {
+        GameObject* o = &object;
         const std::string& tag = o->tag;
         // Most of a level is walls and floor: the cheap test first.
-        if (tag.size() < 5 || tag.size() > 11 || !o->activeInHierarchy()) continue;
+        if (tag.size() < 5 || tag.size() > 11 || !o->activeInHierarchy()) return;
         if (tag == "Enemy") {
             EnemyHealth* health = o->GetComponent<EnemyHealth>();
-            if (!health || health->IsDead()) continue;
+            if (!health || health->IsDead()) return;
             const glm::vec2 at = Ground(*o);
             if (std::abs(at.x - v.at.x) > halfView.x || std::abs(at.y - v.at.y) > halfView.y)
-                continue;
+                return;
             v.zombies.push_back({at, o->name.find("Mega") != std::string::npos});
         } else if (tag == "Powerup") {
             v.powerups.push_back(Ground(*o));
@@ -74,7 +75,7 @@ void LookAround(Engine& engine, glm::vec2 halfView, BotView& v) {
         } else if (tag == "Sentry") {
             sentries.push_back(Ground(*o));
         }
-    }
+    });
     v.stores.insert(v.stores.end(), ammoStores.begin(), ammoStores.end());
     v.placedItems.insert(v.placedItems.end(), sentries.begin(), sentries.end());
 }

@@ -77,6 +77,13 @@ public:
     std::vector<T*> FindComponents(bool includeInactive = false) const;
     // Every live object, in creation order (destroyed ones excluded).
     std::vector<GameObject*> objects() const;
+    // The same objects handed to fn one by one, without copying the list (a level holds
+    // thousands): fn must not create or destroy objects.
+    template <typename F>
+    void ForEachObject(F&& fn) const {
+        for (const auto& o : objects_)
+            if (!o->destroyed()) fn(*o);
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // --- templates

@@ -33,5 +33,9 @@ target_compile_options(imgui_backends PRIVATE -w)
 
 if(QUARROW_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1, as the sanitizers' own guides advise: the suite runs about three times faster than at
+  # -O0 and the faults are still caught; -g1 keeps the line tables their reports print. At -O1
+  # GCC's maybe-uninitialized analysis misfires inside libstdc++ (std::regex, std::function).
+  add_compile_options(-O1 -g1 -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()

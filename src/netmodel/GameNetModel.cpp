@@ -56,9 +56,11 @@ public:
     int PrefabIdOf(std::string_view name) const override { return PrefabCatalog::IdOf(name); }
     // The level rows and placed items are read as a whole ("levelIsReady" means every row is
     // there; nPlacedItems counts the entries in use): they must not arrive out of order. A round
-    // change must reach each peer before the enemies spawned after it, which travel reliably.
+    // change must reach each peer before the enemies spawned after it, which travel reliably,
+    // and the lobby's roster before the launch that takes it into the game.
     bool SendsReliably(const StateType& type) const override {
-        return &type == &GlobalDataState::Type() || &type == &SpawnerState::Type();
+        return &type == &GlobalDataState::Type() || &type == &SpawnerState::Type() ||
+               &type == &LobbyState::Type();
     }
     std::unique_ptr<SessionRules> MakeRules(NetSession& session) const override {
         return std::make_unique<GameRules>(session);

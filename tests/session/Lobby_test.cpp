@@ -233,6 +233,30 @@ TEST_F(Lobby, TheLaunchTakesEveryPlayerIntoTheGameInTheirCostume) {
     }
 }
 
+// The host starts the moment a third player is in: the others must launch with the roster the
+// host launched with, not the one their lobby showed a moment before.
+TEST_F(Lobby, AStartAtOnceAfterAJoinLaunchesEveryPeerWithTheWholeRoster) {
+    Player& host = world.Add("Ann", 1);
+    Player& bob = world.Add("Bob", 2);
+    Player& cid = world.Add("Cid", 3);
+    world.Host(host, "Friday");
+    world.Join(bob, "Friday");
+    world.Browse(cid);
+    for (SessionEntry& entry : cid.menu()->sessionTMPs())
+        if (entry.session.name == "Friday") entry.button.Click();
+    ASSERT_TRUE(world.StepUntil([&] { return host.Roster().size() == 3; }));
+    host.panel()->startGameButton.Click();
+    ASSERT_TRUE(
+        world.StepUntil([&] { return bob.scene() == "GameScene" && cid.scene() == "GameScene"; }));
+    for (Player* p : {&host, &bob, &cid}) {
+        ASSERT_NE(p->global(), nullptr) << p->name;
+        EXPECT_EQ(p->global()->numPlayers, 3) << p->name;
+        EXPECT_EQ(p->global()->costumes,
+                  (std::map<std::string, int>{{"Ann", 1}, {"Bob", 2}, {"Cid", 3}}))
+            << p->name;
+    }
+}
+
 TEST_F(Lobby, WhenTheHostLeavesDuringTheGameTheClientsGoBackToTheMenu) {
     Player& host = world.Add("Ann");
     Player& bob = world.Add("Bob");

@@ -63,8 +63,7 @@ public:
     // firstKey and popOne in one step.
     GridPoint PopFirst(float& key);
     bool Empty() const { return head_[0] == lanes_[0].size() && head_[1] == lanes_[1].size(); }
-    // Empties the list, keeping room for capacity points per lane (the search itself uses
-    // Storage instead).
+    // Empties the list, keeping room for capacity points per lane.
     void Clear(std::size_t capacity = 0);
 
     struct Entry {
@@ -72,9 +71,6 @@ public:
         std::uint32_t order;  // insertion number
         GridPoint point;
     };
-    // The flow-field search's own fast path, which keeps the heads and tails in registers: one
-    // lane's raw storage with room for capacity entries (the list itself is left empty).
-    Entry* Storage(int lane, std::size_t capacity);
 
 private:
     int Next() const;
@@ -130,7 +126,7 @@ private:
     // Wipes (distance and parent) the listed cells the player's search wrote last, or all
     // listed cells: only cells a search wrote can hold anything to wipe.
     void ClearPlayer(int player);
-    void ClearAll();
+    void ClearAll(bool markOnly);
     void Compact(int player);
 
     // Per cell, the player in whose list it stands (-1: none, nothing to wipe); per player, the
@@ -140,7 +136,26 @@ private:
     std::vector<std::vector<int>> written_;
     // Each cell's distance again, packed: what the search reads most, in a fifth of the memory.
     std::vector<float> distance_;
-    MyPriorityQueue open_;
+    // Per cell, the neighbour step (table order) by which the running search last improved it;
+    // kWiped for a cell ClearAll left for Settle to wipe, otherwise kNotVia.
+    static constexpr std::uint8_t kNotVia = 0xff, kWiped = 0xfe;
+    std::vector<std::uint8_t> via_;
+    // Per cell, 1 on the grid's edge, where a search must test which neighbours exist.
+    std::vector<std::uint8_t> edge_;
+    // A point of the search's open list.
+    struct OpenPoint {
+        float key;
+        int cell;  // z * gridCols + x
+    };
+    // The open list's two lanes, orthogonal steps and diagonal ones; kept between searches.
+    std::vector<OpenPoint> lanes_[2];
+
+    std::size_t Listed() const;
+    void Spread(OpenPoint* const lanes[2], std::size_t tails[2]);
+    struct Settler;
+    Settler StartSettling(int player, std::size_t room);
+    void SettleInMemoryOrder(int player);
+    void SettleListed(int player, const OpenPoint* const lanes[2], const std::size_t tails[2]);
 };
 
 // ---------------------------------------------------------------- open list, inline: the

@@ -107,28 +107,27 @@ std::size_t PathfindingGrid::Listed() const {
     return listed;
 }
 
-// markOnly: the cells' distance_ is wiped and the cells marked in via_ for Settle to wipe, so
-// that a cell the search reaches again is written once.
+// markOnly, for a search about to reach most of the grid again: only the search's own tables
+// are wiped, in whole-table passes, and the listed cells marked in via_ for Settle to wipe, so
+// that a cell the search reaches again is written once. (An unlisted cell's distance_ is
+// unreached already, so distance_ and listedFor_ are simply filled.) Otherwise the listed cells
+// are wiped one by one.
 void PathfindingGrid::ClearAll(bool markOnly) {
-    Cell* cells = cellDetails.data();
-    const auto wipe = [&](std::size_t ci) {
-        listedFor_[ci] = -1;
-        distance_[ci] = kUnreached;
-        if (markOnly) {
-            via_[ci] = kWiped;
-        } else {
-            cells[ci].distance = kUnreached;
-            cells[ci].parent = GridPoint(-1, -1);
-        }
-    };
-    if (Listed() >= listedFor_.size() / 2) {
-        // Most of the grid to wipe: one pass in memory order is cheaper than the lists' order.
-        for (std::size_t ci = 0; ci < listedFor_.size(); ++ci)
-            if (listedFor_[ci] >= 0) wipe(ci);
+    if (markOnly) {
+        for (std::size_t ci = 0; ci < via_.size(); ++ci)
+            via_[ci] = std::uint8_t(kNotVia - (listedFor_[ci] >= 0));
+        std::fill(distance_.begin(), distance_.end(), kUnreached);
+        std::fill(listedFor_.begin(), listedFor_.end(), -1);
     } else {
+        Cell* cells = cellDetails.data();
         for (const std::vector<int>& list : written_)
-            for (const int ci : list)
-                if (listedFor_[std::size_t(ci)] >= 0) wipe(std::size_t(ci));
+            for (const int ci : list) {
+                int& owner = listedFor_[std::size_t(ci)];
+                if (owner < 0) continue;
+                cells[ci].distance = distance_[std::size_t(ci)] = kUnreached;
+                cells[ci].parent = GridPoint(-1, -1);
+                owner = -1;
+            }
     }
     for (std::vector<int>& list : written_) list.clear();
 }
@@ -212,7 +211,7 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
     assert(IsValid(src) && player >= 0);
     if (written_.size() <= std::size_t(player)) written_.resize(std::size_t(player) + 1);
     const std::size_t cellCount = std::size_t(gridRows) * std::size_t(gridCols);
-    // Wiping most of the grid before a search that will reach most of it again: the wipe marks
+    // Wiping much of the grid before a search that will reach most of it again: the wipe marks
     // the cells and Settle writes each once, in memory order, reached or not.
     const bool wipeInSettle = clear == Clear::Everything && Listed() >= cellCount / 4;
     if (clear == Clear::Everything) ClearAll(wipeInSettle);

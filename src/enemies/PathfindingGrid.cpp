@@ -5,6 +5,10 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quarrow {
 
@@ -34,7 +38,9 @@ void PathfindingGrid::CreateTables(int rows, int cols, int cornerX, int cornerZ)
     edge_.assign(listedFor_.size(), 0);
     for (int z = 0; z < gridRows; ++z)
         for (int x = 0; x < gridCols; ++x)
-            if (x == 0 || z == 0 || x == gridCols - 1 || z == gridRows - 1)
+            // and the one cell whose row of four above would end past the tables
+            if (x == 0 || z == 0 || x == gridCols - 1 || z == gridRows - 1 ||
+                (x == gridCols - 2 && z == gridRows - 2))
                 edge_[std::size_t(z * gridCols + x)] = 1;
     for (std::vector<OpenPoint>& lane : lanes_) lane.clear();
     written_.clear();
@@ -114,8 +120,10 @@ std::size_t PathfindingGrid::Listed() const {
 // are wiped one by one.
 void PathfindingGrid::ClearAll(bool markOnly) {
     if (markOnly) {
+        std::uint8_t* via = via_.data();
+        const int* listedFor = listedFor_.data();
         for (std::size_t ci = 0; ci < via_.size(); ++ci)
-            via_[ci] = std::uint8_t(kNotVia - (listedFor_[ci] >= 0));
+            via[ci] = std::uint8_t(kNotVia - (listedFor[ci] >= 0));
         std::fill(distance_.begin(), distance_.end(), kUnreached);
         std::fill(listedFor_.begin(), listedFor_.end(), -1);
     } else {
@@ -160,6 +168,18 @@ constexpr int kDz[8] = {0, 1, 0, -1, -1, 1, 1, -1};
 constexpr float kHeading[8] = {90.0f, 180.0f, -90.0f, 0.0f, 45.0f, 135.0f, 225.0f, 315.0f};
 // Past a lane's last point: a key above every distance.
 constexpr float kLaneEnd = std::numeric_limits<float>::infinity();
+#if defined(__SSE2__)
+// Per step, what a cell reached by it holds beyond its distance and place: the offset to its
+// parent and the heading (Cell's first sixteen bytes).
+const __m128i kCellFrom[8] = {_mm_setr_epi32(0, -kDz[0], -kDx[0], std::bit_cast<int>(kHeading[0])),
+                              _mm_setr_epi32(0, -kDz[1], -kDx[1], std::bit_cast<int>(kHeading[1])),
+                              _mm_setr_epi32(0, -kDz[2], -kDx[2], std::bit_cast<int>(kHeading[2])),
+                              _mm_setr_epi32(0, -kDz[3], -kDx[3], std::bit_cast<int>(kHeading[3])),
+                              _mm_setr_epi32(0, -kDz[4], -kDx[4], std::bit_cast<int>(kHeading[4])),
+                              _mm_setr_epi32(0, -kDz[5], -kDx[5], std::bit_cast<int>(kHeading[5])),
+                              _mm_setr_epi32(0, -kDz[6], -kDx[6], std::bit_cast<int>(kHeading[6])),
+                              _mm_setr_epi32(0, -kDz[7], -kDx[7], std::bit_cast<int>(kHeading[7]))};
+#endif
 
 // The tables a search reads, in locals: the search also writes bytes (via_), which could alias
 // any member, so members would be read again after every such write.
@@ -169,6 +189,34 @@ struct GridView {
     int rows, cols;
 };
 
+#if defined(__SSE2__)
+// Which of an inner cell's neighbours the steps improve, as bits in table order, without a branch.
+// Three rows of four cells (x - 1 to x + 2, the last unused) are tested at once: free, and
+// farther than the step to them.
+unsigned InnerImproves(const GridView& g, int ci, float orthogonal, float diagonal) {
+    const int w = g.cols;
+    const float inf = kLaneEnd;
+    const __m128 rowStep = _mm_setr_ps(diagonal, orthogonal, diagonal, inf);
+    const __m128 midStep = _mm_setr_ps(orthogonal, inf, orthogonal, inf);
+    const __m128i zero = _mm_setzero_si128();
+    const auto row = [&](int at, __m128 step, unsigned& freeBits) {
+        const __m128 free = _mm_castsi128_ps(_mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.obstacles + at)), zero));
+        freeBits = unsigned(_mm_movemask_ps(free));
+        return unsigned(
+            _mm_movemask_ps(_mm_and_ps(free, _mm_cmpgt_ps(_mm_loadu_ps(g.distance + at), step))));
+    };
+    unsigned fa, fb, fm;
+    const unsigned ia = row(ci + w - 1, rowStep, fa), ib = row(ci - w - 1, rowStep, fb),
+                   im = row(ci - 1, midStep, fm);
+    const unsigned west = fm & 1u, east = (fm >> 2) & 1u, north = (fa >> 1) & 1u,
+                   south = (fb >> 1) & 1u;
+    return (im & 1u) | (ia & 2u) | (im & 4u) | (ib & 2u) << 2 | (ib & west & south) << 4 |
+           (ia & west & north) << 5 | ((ia >> 2) & east & north) << 6 |
+           ((ib >> 2) & east & south) << 7;
+}
+
+#else
 // Which of an inner cell's neighbours the steps improve, as bits in table order. Each test reads
 // only its own cells, so none waits on another and none needs a branch.
 unsigned InnerImproves(const GridView& g, int ci, float orthogonal, float diagonal) {
@@ -183,6 +231,8 @@ unsigned InnerImproves(const GridView& g, int ci, float orthogonal, float diagon
            unsigned(east & north & (o[w + 1] == 0) & (c[w + 1] > diagonal)) << 6 |
            unsigned(east & south & (o[-w + 1] == 0) & (c[-w + 1] > diagonal)) << 7;
 }
+
+#endif
 
 // The same for a cell on the grid's edge, leaving out the neighbours beyond it.
 [[gnu::noinline]] unsigned EdgeImproves(const GridView& g, int ci, float orthogonal,
@@ -213,7 +263,7 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
     const std::size_t cellCount = std::size_t(gridRows) * std::size_t(gridCols);
     // Wiping much of the grid before a search that will reach most of it again: the wipe marks
     // the cells and Settle writes each once, in memory order, reached or not.
-    const bool wipeInSettle = clear == Clear::Everything && Listed() >= cellCount / 4;
+    const bool wipeInSettle = clear == Clear::Everything && Listed() >= cellCount / 2;
     if (clear == Clear::Everything) ClearAll(wipeInSettle);
     if (clear == Clear::Player) ClearPlayer(player);
     if (written_[std::size_t(player)].size() > cellCount) Compact(player);
@@ -229,7 +279,7 @@ void PathfindingGrid::Search(GridPoint src, int player, Clear clear) {
     std::size_t tails[2] = {1, 0};
     Spread(lanes, tails);
     const std::size_t improved = tails[0] - 1 + tails[1];
-    if (wipeInSettle || improved >= cellCount / 4)
+    if (wipeInSettle || improved >= cellCount / 2)
         SettleInMemoryOrder(player);
     else
         SettleListed(player, lanes, tails);
@@ -283,7 +333,7 @@ void PathfindingGrid::Spread(OpenPoint* const lanes[2], std::size_t tails[2]) {
 }
 
 // Writes the cells the search improved into the field, each from distance_ and the step it came
-// by, resets via_, and lists the cells as the player's. In locals, for the reason of GridView.
+// by, and lists the cells as the player's. In locals, for the reason of GridView.
 struct PathfindingGrid::Settler {
     Cell* cells;
     const float* distance;
@@ -295,8 +345,18 @@ struct PathfindingGrid::Settler {
 
     void operator()(int ci, int x, int z) {
         const int k = via[ci];
-        via[ci] = kNotVia;
+#if defined(__SSE2__)
+        // The first sixteen bytes in one store: the cell's step k holds all but its own
+        // distance and place.
+        static_assert(sizeof(Cell) == 20 && offsetof(Cell, parent) == 4 &&
+                      offsetof(Cell, direction) == 12 && offsetof(GridPoint, x) == 4);
+        const __m128i place = _mm_setr_epi32(std::bit_cast<int>(distance[ci]), z, x, 0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + ci),
+                         _mm_add_epi32(place, kCellFrom[k]));
+        cells[ci].closestPlayer = player;
+#else
         cells[ci] = Cell{distance[ci], GridPoint(x - kDx[k], z - kDz[k]), kHeading[k], player};
+#endif
         // The slot is always written, kept only for a cell new to the list: no branch.
         list[listed] = ci;
         listed += listedFor[ci] != player;
@@ -324,9 +384,9 @@ void PathfindingGrid::SettleInMemoryOrder(int player) {
             } else if (settle.via[ci] == kWiped) {
                 settle.cells[ci].distance = kUnreached;
                 settle.cells[ci].parent = GridPoint(-1, -1);
-                settle.via[ci] = kNotVia;
             }
         }
+    std::fill(via_.begin(), via_.end(), kNotVia);
     written_[std::size_t(player)].resize(settle.listed);
 }
 
@@ -339,7 +399,9 @@ void PathfindingGrid::SettleListed(int player, const OpenPoint* const lanes[2],
     for (int lane = 0; lane < 2; ++lane)
         for (std::size_t i = 0; i < tails[lane]; ++i) {
             const int ci = lanes[lane][i].cell;
-            if (settle.via[ci] < 8) settle(ci, ci % w, ci / w);
+            if (settle.via[ci] >= 8) continue;
+            settle(ci, ci % w, ci / w);
+            settle.via[ci] = kNotVia;
         }
     written_[std::size_t(player)].resize(settle.listed);
 }

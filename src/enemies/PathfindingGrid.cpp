@@ -171,14 +171,15 @@ constexpr float kLaneEnd = std::numeric_limits<float>::infinity();
 #if defined(__SSE2__)
 // Per step, what a cell reached by it holds beyond its distance and place: the offset to its
 // parent and the heading (Cell's first sixteen bytes).
-const __m128i kCellFrom[8] = {_mm_setr_epi32(0, -kDz[0], -kDx[0], std::bit_cast<int>(kHeading[0])),
-                              _mm_setr_epi32(0, -kDz[1], -kDx[1], std::bit_cast<int>(kHeading[1])),
-                              _mm_setr_epi32(0, -kDz[2], -kDx[2], std::bit_cast<int>(kHeading[2])),
-                              _mm_setr_epi32(0, -kDz[3], -kDx[3], std::bit_cast<int>(kHeading[3])),
-                              _mm_setr_epi32(0, -kDz[4], -kDx[4], std::bit_cast<int>(kHeading[4])),
-                              _mm_setr_epi32(0, -kDz[5], -kDx[5], std::bit_cast<int>(kHeading[5])),
-                              _mm_setr_epi32(0, -kDz[6], -kDx[6], std::bit_cast<int>(kHeading[6])),
-                              _mm_setr_epi32(0, -kDz[7], -kDx[7], std::bit_cast<int>(kHeading[7]))};
+struct CellSteps {
+    __m128i from[8];
+};
+const CellSteps kCellFrom = [] {
+    CellSteps steps;
+    for (int k = 0; k < 8; ++k)
+        steps.from[k] = _mm_setr_epi32(0, -kDz[k], -kDx[k], std::bit_cast<int>(kHeading[k]));
+    return steps;
+}();
 #endif
 
 // The tables a search reads, in locals: the search also writes bytes (via_), which could alias
@@ -352,7 +353,7 @@ struct PathfindingGrid::Settler {
                       offsetof(Cell, direction) == 12 && offsetof(GridPoint, x) == 4);
         const __m128i place = _mm_setr_epi32(std::bit_cast<int>(distance[ci]), z, x, 0);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + ci),
-                         _mm_add_epi32(place, kCellFrom[k]));
+                         _mm_add_epi32(place, kCellFrom.from[k]));
         cells[ci].closestPlayer = player;
 #else
         cells[ci] = Cell{distance[ci], GridPoint(x - kDx[k], z - kDz[k]), kHeading[k], player};

@@ -4,7 +4,8 @@
 // and which player the cell leads to. Whenever an alive player enters another cell (or the number
 // of alive players changes) that player's part is cleared and searched again from the player's
 // cell, spreading only where it improves the field. No search touches more of the grid than it
-// wipes and reaches: the cells to wipe are listed as they are written. Plain data and search, so
+// wipes and reaches: the cells to wipe are listed as they are written, and only a search that
+// wipes or reaches half the grid anyway makes passes over whole tables. Plain data and search, so
 // tests and benchmarks run it without a scene; EnemyPathfinding is the component around it.
 #include <cassert>
 #include <cstdint>

@@ -48,7 +48,8 @@ struct PathfindingTypes {
 // key + 1) arrive in ascending key order, and so do those queued after a diagonal step (+ 1.414):
 // each kind waits in a first-in-first-out lane of its own, and the next point is the lane head
 // with the smaller key, or with the earlier insertion when the keys are equal. That is the order
-// of an ordered map of first-in-first-out queues, at a constant cost per point.
+// of an ordered map of first-in-first-out queues, at a constant cost per point. (The flow-field
+// search runs the same two lanes in its own locals, with smaller points.)
 class MyPriorityQueue {
 public:
     using GridPoint = PathfindingTypes::GridPoint;

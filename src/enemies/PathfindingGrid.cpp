@@ -188,7 +188,14 @@ struct GridView {
     const int* obstacles;
     const float* distance;
     int rows, cols;
+    double perCol;  // 1 / cols
 };
+
+// The row of cell index ci, without an integer division (many times slower): (ci + 0.5) / cols
+// lies at least 0.5 / cols from a whole number, far more than the product's rounding.
+int RowOf(int ci, double perCol) {
+    return int((double(ci) + 0.5) * perCol);
+}
 
 #if defined(__SSE2__)
 // Which of an inner cell's neighbours the steps improve, as bits in table order, without a branch.
@@ -238,7 +245,7 @@ unsigned InnerImproves(const GridView& g, int ci, float orthogonal, float diagon
 // The same for a cell on the grid's edge, leaving out the neighbours beyond it.
 [[gnu::noinline]] unsigned EdgeImproves(const GridView& g, int ci, float orthogonal,
                                         float diagonal) {
-    const int w = g.cols, x = ci % w, z = ci / w;
+    const int w = g.cols, z = RowOf(ci, g.perCol), x = ci - z * w;
     unsigned improves = 0;
     for (int k = 0; k < 8; ++k) {
         const int nx = x + kDx[k], nz = z + kDz[k];
@@ -290,7 +297,7 @@ void PathfindingGrid::Spread(OpenPoint* const lanes[2], std::size_t tails[2]) {
     const std::uint8_t* edge = edge_.data();
     float* distance = distance_.data();
     std::uint8_t* via = via_.data();
-    const GridView grid{obstacleMap.data(), distance, gridRows, gridCols};
+    const GridView grid{obstacleMap.data(), distance, gridRows, gridCols, 1.0 / gridCols};
     const int w = gridCols;
     int offset[8];
     for (int k = 0; k < 8; ++k) offset[k] = kDz[k] * w + kDx[k];
@@ -397,11 +404,13 @@ void PathfindingGrid::SettleListed(int player, const OpenPoint* const lanes[2],
                                    const std::size_t tails[2]) {
     Settler settle = StartSettling(player, tails[0] + tails[1]);
     const int w = gridCols;
+    const double perCol = 1.0 / w;
     for (int lane = 0; lane < 2; ++lane)
         for (std::size_t i = 0; i < tails[lane]; ++i) {
             const int ci = lanes[lane][i].cell;
             if (settle.via[ci] >= 8) continue;
-            settle(ci, ci % w, ci / w);
+            const int z = RowOf(ci, perCol);
+            settle(ci, ci - z * w, z);
             settle.via[ci] = kNotVia;
         }
     written_[std::size_t(player)].resize(settle.listed);

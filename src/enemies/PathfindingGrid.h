@@ -4,7 +4,8 @@
 // and which player the cell leads to. Whenever an alive player enters another cell (or the number
 // of alive players changes) that player's part is cleared and searched again from the player's
 // cell, spreading only where it improves the field. No search touches more of the grid than it
-// wipes and reaches: the cells to wipe are listed as they are written. Plain data and search, so
+// wipes and reaches: the cells to wipe are listed as they are written, and only a search that
+// wipes or reaches half the grid anyway makes passes over whole tables. Plain data and search, so
 // tests and benchmarks run it without a scene; EnemyPathfinding is the component around it.
 #include <cassert>
 #include <cstdint>
@@ -47,7 +48,8 @@ struct PathfindingTypes {
 // key + 1) arrive in ascending key order, and so do those queued after a diagonal step (+ 1.414):
 // each kind waits in a first-in-first-out lane of its own, and the next point is the lane head
 // with the smaller key, or with the earlier insertion when the keys are equal. That is the order
-// of an ordered map of first-in-first-out queues, at a constant cost per point.
+// of an ordered map of first-in-first-out queues, at a constant cost per point. (The flow-field
+// search runs the same two lanes in its own locals, with smaller points.)
 class MyPriorityQueue {
 public:
     using GridPoint = PathfindingTypes::GridPoint;
@@ -63,8 +65,7 @@ public:
     // firstKey and popOne in one step.
     GridPoint PopFirst(float& key);
     bool Empty() const { return head_[0] == lanes_[0].size() && head_[1] == lanes_[1].size(); }
-    // Empties the list, keeping room for capacity points per lane (the search itself uses
-    // Storage instead).
+    // Empties the list, keeping room for capacity points per lane.
     void Clear(std::size_t capacity = 0);
 
     struct Entry {
@@ -72,9 +73,6 @@ public:
         std::uint32_t order;  // insertion number
         GridPoint point;
     };
-    // The flow-field search's own fast path, which keeps the heads and tails in registers: one
-    // lane's raw storage with room for capacity entries (the list itself is left empty).
-    Entry* Storage(int lane, std::size_t capacity);
 
 private:
     int Next() const;
@@ -130,7 +128,7 @@ private:
     // Wipes (distance and parent) the listed cells the player's search wrote last, or all
     // listed cells: only cells a search wrote can hold anything to wipe.
     void ClearPlayer(int player);
-    void ClearAll();
+    void ClearAll(bool markOnly);
     void Compact(int player);
 
     // Per cell, the player in whose list it stands (-1: none, nothing to wipe); per player, the
@@ -140,7 +138,26 @@ private:
     std::vector<std::vector<int>> written_;
     // Each cell's distance again, packed: what the search reads most, in a fifth of the memory.
     std::vector<float> distance_;
-    MyPriorityQueue open_;
+    // Per cell, the neighbour step (table order) by which the running search last improved it;
+    // kWiped for a cell ClearAll left for Settle to wipe, otherwise kNotVia.
+    static constexpr std::uint8_t kNotVia = 0xff, kWiped = 0xfe;
+    std::vector<std::uint8_t> via_;
+    // Per cell, 1 on the grid's edge, where a search must test which neighbours exist.
+    std::vector<std::uint8_t> edge_;
+    // A point of the search's open list.
+    struct OpenPoint {
+        float key;
+        int cell;  // z * gridCols + x
+    };
+    // The open list's two lanes, orthogonal steps and diagonal ones; kept between searches.
+    std::vector<OpenPoint> lanes_[2];
+
+    std::size_t Listed() const;
+    void Spread(OpenPoint* const lanes[2], std::size_t tails[2]);
+    struct Settler;
+    Settler StartSettling(int player, std::size_t room);
+    void SettleInMemoryOrder(int player);
+    void SettleListed(int player, const OpenPoint* const lanes[2], const std::size_t tails[2]);
 };
 
 // ---------------------------------------------------------------- open list, inline: the

@@ -172,6 +172,41 @@ TEST(PathfindingGrid, MatchesTheLiteralOrderedMapVersion) {
     }
 }
 
+// Narrow grids, where most cells lie on the edge or next to it: every start cell of each size,
+// with and without walls, against the literal version.
+TEST(PathfindingGrid, NarrowGridsMatchTheLiteralVersion) {
+    Random::Seed(3);
+    struct Size {
+        int rows, cols;
+    };
+    for (const Size size : {Size{1, 1}, Size{1, 6}, Size{6, 1}, Size{2, 2}, Size{3, 3}, Size{3, 8},
+                            Size{8, 3}, Size{4, 4}, Size{4, 5}}) {
+        for (const float density : {0.0f, 0.3f}) {
+            PathfindingGrid fast;
+            fast.CreateTables(size.rows, size.cols, 0, 0);
+            test::LiteralPathfinding literal(size.rows, size.cols);
+            for (int z = 0; z < size.rows; ++z)
+                for (int x = 0; x < size.cols; ++x)
+                    if (Random::Value() < density) {
+                        fast.AddObstacle(GridPoint(x, z), 1);
+                        literal.obstacle[std::size_t(z)][std::size_t(x)] = 1;
+                    }
+            for (int z = 0; z < size.rows; ++z)
+                for (int x = 0; x < size.cols; ++x) {
+                    const GridPoint players[] = {GridPoint(x, z)};
+                    fast.UpdatePlayers(players);
+                    literal.Frame(players);
+                    for (int cz = 0; cz < size.rows; ++cz)
+                        for (int cx = 0; cx < size.cols; ++cx)
+                            ASSERT_EQ(fast.cellDetails(cz, cx),
+                                      literal.cells[std::size_t(cz)][std::size_t(cx)])
+                                << size.rows << "x" << size.cols << " from " << x << ", " << z
+                                << " cell " << cx << ", " << cz;
+                }
+        }
+    }
+}
+
 // Searches without a clearing (UpdateMap) between frames: cells change hands back and forth, and
 // a later clearing must still wipe exactly the cells each player holds.
 TEST(PathfindingGrid, DirectSearchesBetweenFramesMatchTheLiteralVersion) {

@@ -7,8 +7,10 @@ namespace {
 
 std::string Header(const Variant& v) {
     return fmt::format(
-        "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n",
-        v.shadows ? 1 : 0, v.localLights ? 1 : 0, kMaxLights);
+        "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n"
+        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n",
+        v.shadows && !v.vertexShadow ? 1 : 0, v.localLights ? 1 : 0, kMaxLights,
+        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0);
 }
 
 // Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
@@ -62,6 +64,9 @@ uniform vec3 uSunColour;   // zero when no directional light is on
 uniform vec3 uAmbient;
 uniform float uGroundY;
 uniform mat4 uLightViewProj;
+#if VERTEX_SHADOW
+uniform sampler2DShadow uShadowMap;
+#endif
 // Without a shadow map the whole colour is known per vertex: lit (with the shoulder), plus
 // the glow; a is alpha. With one, vColour holds the lit part without the sun and vGlow the
 // glow, and the pixel adds the shadowed sun and the shoulder.
@@ -99,6 +104,9 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
     vGlow = glow;
     vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
 #else
+#if VERTEX_SHADOW
+    sun *= texture(uShadowMap, (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5);
+#endif
     // Already encoded for the framebuffer: the pixel only multiplies by its (encoded) texel.
     vColour = vec4(sqrt(Shoulder(albedo * (light + sun)) + glow), colour.a);
 #endif
@@ -108,9 +116,9 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 // Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) with the shoulder above 0.8
 // for lit colours (glowing colours stay exact), and the framebuffer's gamma-2 encoding.
 constexpr const char* kFragmentLighting = R"(
-uniform sampler2DShadow uShadowMap;
 in vec4 vColour;
 #if SHADOWS
+uniform sampler2DShadow uShadowMap;
 in vec3 vSun;
 in vec3 vGlow;
 in vec3 vShadow;
@@ -134,15 +142,19 @@ vec3 Shade(vec3 texel) {
 
 std::string BoxVertex(const Variant& v) {
     return Header(v) + kInputs + kLocalLights + kVertexLighting + R"(
+#if TEXTURED
 out vec3 vTex;  // texture coordinates (repeating once per unit of every face) and layer
+#endif
 void main() {
     mat4 model = InstanceMatrix();
     vec4 world = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
+#if TEXTURED
     vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     vec3 p = (aPos + 0.5) * size;
     vec3 an = abs(aNormal);
     vTex = vec3(an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy), iParams.y * 255.0);
+#endif
     FaceLight(world.xyz, n, aPos.y + 0.5, iColour, iParams.x, iParams.w > 0.5);
     gl_Position = uViewProj * world;
 }
@@ -151,15 +163,20 @@ void main() {
 
 std::string BoxFragment(const Variant& v) {
     return Header(v) + kFragmentLighting + R"(
+out vec4 fragColour;
+#if TEXTURED
 uniform sampler2DArray uTextures;
 in vec3 vTex;
-out vec4 fragColour;
 void main() {
-    // Layer 0 is plain white: every box samples, so no pixel waits on a branch.
+    // Layer 0 is plain white: every box of a textured group samples, so no pixel waits on a
+    // branch.
     ivec3 texel = ivec3(ivec2(fract(vTex.xy) * 32.0), int(vTex.z + 0.5));
     vec3 tex = texelFetch(uTextures, texel, 0).rgb;
     fragColour = vec4(Shade(tex), vColour.a);
 }
+#else
+void main() { fragColour = vec4(Shade(vec3(1.0)), vColour.a); }
+#endif
 )";
 }
 

@@ -57,7 +57,8 @@ vec3 PointLight(int i, vec3 world, vec3 n) {
 
 // Light that is the same over a flat face, worked out per vertex: ambient from the sky
 // hemisphere, darkened low on walls and under boxes (contact shading), the sun (its shadow is
-// looked up per pixel) and, on boxes that are not huge, the local lights.
+// looked up per pixel, or per vertex on small boxes) and, on boxes that are not huge, the local
+// lights.
 constexpr const char* kVertexLighting = R"(
 uniform vec3 uSunDir;      // the way sunlight travels (unit)
 uniform vec3 uSunColour;   // zero when no directional light is on
@@ -67,13 +68,13 @@ uniform mat4 uLightViewProj;
 #if VERTEX_SHADOW
 uniform sampler2DShadow uShadowMap;
 #endif
-// Without a shadow map the whole colour is known per vertex: lit (with the shoulder), plus
-// the glow; a is alpha. With one, vColour holds the lit part without the sun and vGlow the
-// glow, and the pixel adds the shadowed sun and the shoulder.
+// The colour is worked out per vertex, encoded for the framebuffer (lit, with the shoulder, plus
+// the glow); a is alpha. With a shadow map vColour is the colour in shadow and vLit the one in
+// sunlight, and the pixel blends the two by its shadow lookup: exact where a face is wholly lit
+// or shadowed, and the 2x2 filtered edge between is a blend either way.
 out vec4 vColour;
 #if SHADOWS
-out vec3 vSun;     // albedo x sunlight
-out vec3 vGlow;
+out vec3 vLit;
 out vec3 vShadow;  // position in the shadow maps
 #endif
 vec3 Shoulder(vec3 lit) {
@@ -95,43 +96,40 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 #endif
     vec3 sun = uSunColour * max(dot(n, -uSunDir), 0.0) * mix(0.8, 1.0, ao);
     vec3 glow = colour.rgb * emissive;
-#if SHADOWS
-    // The shoulder for the fully lit face, shared by its shadowed part: the pixel need not.
+#if SHADOWS || VERTEX_SHADOW
+    // The shoulder for the fully lit face, shared by its shadowed part.
     vec3 full = albedo * (light + sun);
     vec3 k = Shoulder(full) / max(full, vec3(1e-4));
-    vColour = vec4(albedo * light * k, colour.a);
-    vSun = albedo * sun * k;
-    vGlow = glow;
-    vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
+    vec3 dark = sqrt(albedo * light * k + glow), lit = sqrt(Shoulder(full) + glow);
+    vec3 shadowAt = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
+#if SHADOWS
+    vColour = vec4(dark, colour.a);
+    vLit = lit;
+    vShadow = shadowAt;
 #else
-#if VERTEX_SHADOW
-    sun *= texture(uShadowMap, (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5);
+    vColour = vec4(mix(dark, lit, texture(uShadowMap, shadowAt)), colour.a);
 #endif
+#else
     // Already encoded for the framebuffer: the pixel only multiplies by its (encoded) texel.
     vColour = vec4(sqrt(Shoulder(albedo * (light + sun)) + glow), colour.a);
 #endif
 }
 )";
 
-// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) with the shoulder above 0.8
-// for lit colours (glowing colours stay exact), and the framebuffer's gamma-2 encoding.
+// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) and the texel. Textures hold
+// the square roots of their values, as the framebuffer does, so a pixel is a multiplication.
 constexpr const char* kFragmentLighting = R"(
 in vec4 vColour;
 #if SHADOWS
 uniform sampler2DShadow uShadowMap;
-in vec3 vSun;
-in vec3 vGlow;
+in vec3 vLit;
 in vec3 vShadow;
 #endif
 
-// The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes):
-// textures hold the square roots of their values, as the framebuffer does, so without a
-// shadow map a pixel is one multiplication.
+// The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes).
 vec3 Shade(vec3 texel) {
 #if SHADOWS
-    vec3 tex = texel * texel;
-    float lit = texture(uShadowMap, vShadow);
-    return sqrt(tex * (vColour.rgb + vSun * lit + vGlow));
+    return texel * mix(vColour.rgb, vLit, texture(uShadowMap, vShadow));
 #else
     return texel * vColour.rgb;
 #endif

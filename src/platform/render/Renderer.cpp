@@ -43,6 +43,11 @@ bool VertexShadowed(const GpuInstance& g) {
     return true;
 }
 
+// A box's program group: small untextured, small textured, then the rest likewise.
+int BoxGroup(const GpuInstance& g) {
+    return (VertexShadowed(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0);
+}
+
 // The framebuffer holds gamma-2 values (the shaders' sqrt).
 float Encode(float c) {
     return std::sqrt(std::clamp(c, 0.0f, 1.0f));
@@ -205,10 +210,8 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     // Four groups, each in that order: small untextured boxes, small textured ones, then the
     // rest likewise; each group has its own program.
     for (auto& g : groups_) g.clear();
-    for (const auto& [k, i] : sortKeys_) {
-        const GpuInstance& g = scene.solid[i];
-        groups_[(VertexShadowed(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0)].push_back(g);
-    }
+    for (const auto& [k, i] : sortKeys_)
+        groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
     const gl::Program* groupPrograms[4] = {shadows ? &programs->smallPlain : &programs->plain,
                                            shadows ? &programs->smallBox : &programs->box,
                                            &programs->plain, &programs->box};
@@ -255,8 +258,15 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             return glm::distance(InstancePosition(a), view.eye) >
                    glm::distance(InstancePosition(b), view.eye);
         });
-        SetSceneUniforms(programs->box, scene, view, shadows);
-        cube_->Draw(sorted_);
+        // Far to near, in runs of one program each.
+        for (std::size_t first = 0; first < sorted_.size();) {
+            const int group = BoxGroup(sorted_[first]);
+            std::size_t end = first + 1;
+            while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
+            SetSceneUniforms(*groupPrograms[group], scene, view, shadows);
+            cube_->Draw(sorted_.data() + first, end - first);
+            first = end;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

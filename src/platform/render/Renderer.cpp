@@ -30,6 +30,7 @@ constexpr float kPuffDecal = 0.5f;
 
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
+constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, not for themselves
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
 // Boxes no longer than this on any side look their shadow up per vertex.
 constexpr float kVertexShadowReach = 1.5f;
@@ -197,6 +198,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     Programs* programs = programs_.at(shaders::Variant{shadows, localLights}.key()).get();
     textures_->Bind(kTextureUnit);
     shadows_.Bind(kShadowUnit);
+    shadows_.BindStill(kStillShadowUnit);
 
     // Near boxes first, so the depth test spares the pixels they hide; floors and other huge
     // boxes (hidden most) last.
@@ -215,6 +217,10 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     const gl::Program* groupPrograms[4] = {shadows ? &programs->smallPlain : &programs->plain,
                                            shadows ? &programs->smallBox : &programs->box,
                                            &programs->plain, &programs->box};
+    auto useGroup = [&](int g) {
+        SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
+        if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -230,7 +236,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     bool flushed = false;
     for (int g = 0; g < 4; ++g) {
         if (groups_[g].empty()) continue;
-        SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
+        useGroup(g);
         cube_->DrawFacing(groups_[g], view.eye, false);
         drawn += groups_[g].size();
         if (!flushed && drawn >= half && drawn < scene.solid.size()) {
@@ -263,7 +269,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             const int group = BoxGroup(sorted_[first]);
             std::size_t end = first + 1;
             while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
-            SetSceneUniforms(*groupPrograms[group], scene, view, shadows);
+            useGroup(group);
             cube_->Draw(sorted_.data() + first, end - first);
             first = end;
         }

@@ -32,21 +32,9 @@ constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
 constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, not for themselves
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
-// Boxes no longer than this on any side look their shadow up per vertex.
-constexpr float kVertexShadowReach = 1.5f;
-
-bool VertexShadowed(const GpuInstance& g) {
-    if (!InstanceIsSmall(g)) return false;
-    for (int c = 0; c < 3; ++c) {
-        const float x = g.rows[c], y = g.rows[4 + c], z = g.rows[8 + c];
-        if (x * x + y * y + z * z > kVertexShadowReach * kVertexShadowReach) return false;
-    }
-    return true;
-}
-
 // A box's program group: small untextured, small textured, then the rest likewise.
 int BoxGroup(const GpuInstance& g) {
-    return (VertexShadowed(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0);
+    return (ReadsStillShadows(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0);
 }
 
 // The framebuffer holds gamma-2 values (the shaders' sqrt).

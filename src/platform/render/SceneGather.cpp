@@ -170,8 +170,10 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         AppendModelBoxes(*m, pose, world, boxes);
         const std::size_t solidBefore = out.solid.size(), seeBefore = out.seeThrough.size();
         Pack(boxes, textures, out.solid, out.seeThrough);
-        // Characters (posed models) cast one box around them.
-        if (inShadow && pose && out.solid.size() > solidBefore)
+        // Characters (posed models) of small boxes cast one box around them.
+        if (inShadow && pose && out.solid.size() > solidBefore &&
+            std::all_of(out.solid.begin() + std::ptrdiff_t(solidBefore), out.solid.end(),
+                        ReadsStillShadows))
             out.casters.push_back(
                 CasterProxy(out.solid.data() + solidBefore, out.solid.size() - solidBefore, world));
         else if (inShadow)

@@ -38,6 +38,16 @@ std::vector<glm::vec3> Footprint(const glm::mat4& viewProj, glm::vec3 eye, float
 
 }  // namespace
 
+bool ReadsStillShadows(const GpuInstance& g) {
+    constexpr float kReach = 1.5f;
+    if (!InstanceIsSmall(g)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const float x = g.rows[c], y = g.rows[4 + c], z = g.rows[8 + c];
+        if (x * x + y * y + z * z > kReach * kReach) return false;
+    }
+    return true;
+}
+
 GpuInstance CasterProxy(const GpuInstance* boxes, std::size_t count, const glm::mat4& world) {
     const glm::mat4 toModel = glm::inverse(world);
     glm::vec3 lo(1e9f), hi(-1e9f);

@@ -16,10 +16,13 @@
 
 namespace quarrow {
 
+// Small boxes (no side longer than 1.5 units, not huge): the scene looks their shadow up per
+// vertex, in the still boxes' map.
+bool ReadsStillShadows(const GpuInstance& g);
+
 // One box around a moving model's boxes, in the model's own frame (world): what a character's
-// many parts cast at a glance, for the price of one box in the shadow pass. Boxes that lie in
-// such a shadow must not read it (they would shadow themselves): the scene's small boxes read
-// the still map.
+// many parts cast at a glance, for the price of one box in the shadow pass. Only for models
+// whose boxes all read the still map: a box inside such a shadow would shadow itself.
 GpuInstance CasterProxy(const GpuInstance* boxes, std::size_t count, const glm::mat4& world);
 
 class ShadowMaps {

@@ -146,6 +146,34 @@ TEST(ShadowMaps, TheCopyOfTheStillMapCoversOnlyTheMovingBoxesShadows) {
     EXPECT_LE(far.y1, 1024);
 }
 
+TEST(ShadowMaps, ACharactersCasterIsTheBoxAroundItsPartsInItsOwnFrame) {
+    // A turned character away from the origin: a body, and a hand turned 45 degrees whose
+    // corners, not its centre, reach furthest.
+    const glm::mat4 world = glm::rotate(glm::translate(glm::mat4(1.0f), {5, 0, 3}),
+                                        glm::radians(30.0f), glm::vec3(0, 1, 0));
+    const glm::mat4 body =
+        glm::scale(glm::translate(glm::mat4(1.0f), {0, 1, 0}), {0.6f, 0.8f, 0.3f});
+    const glm::mat4 hand =
+        glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {0.5f, 0.2f, 0.4f}),
+                               glm::radians(45.0f), glm::vec3(0, 1, 0)),
+                   {0.2f, 0.4f, 0.2f});
+    const GpuInstance parts[] = {PackInstance(world * body, glm::vec4(1), 0.0f, 0),
+                                 PackInstance(world * hand, glm::vec4(1), 0.0f, 0)};
+    const GpuInstance proxy = CasterProxy(parts, 2, world);
+
+    const float reach = 0.1f * std::sqrt(2.0f);  // the turned hand's half width along x and z
+    const glm::vec3 lo(-0.3f, 0.0f, -0.15f), hi(0.5f + reach, 1.4f, 0.4f + reach);
+    const glm::vec3 centre(glm::inverse(world) * glm::vec4(InstancePosition(proxy), 1.0f));
+    const glm::vec3 expected = (lo + hi) * 0.5f;
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(centre[a], expected[a], 1e-4f) << "axis " << a;
+        const glm::vec3 axis(proxy.rows[a], proxy.rows[4 + a], proxy.rows[8 + a]);
+        EXPECT_NEAR(glm::length(axis), hi[a] - lo[a], 1e-4f) << "axis " << a;
+        // Lined up with the character, not the world.
+        EXPECT_NEAR(glm::dot(glm::normalize(axis), glm::vec3(world[a])), 1.0f, 1e-4f) << a;
+    }
+}
+
 TEST(SceneLighting, TheActiveDirectionalLightIsTheSunWhenOnElseTheFirstOn) {
     Engine e;
     auto light = [&](const char* name) -> Light& {

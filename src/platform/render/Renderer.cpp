@@ -30,7 +30,12 @@ constexpr float kPuffDecal = 0.5f;
 
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
+constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, not for themselves
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
+// A box's program group: small untextured, small textured, then the rest likewise.
+int BoxGroup(const GpuInstance& g) {
+    return (ReadsStillShadows(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0);
+}
 
 // The framebuffer holds gamma-2 values (the shaders' sqrt).
 float Encode(float c) {
@@ -47,7 +52,15 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
 
 bool Renderer::BuildPrograms(const shaders::Variant& v, std::string* error) {
     auto p = std::make_unique<Programs>();
-    if (!p->box.Build("box", shaders::BoxVertex(v), shaders::BoxFragment(v), error) ||
+    auto box = [&](gl::Program& program, const char* name, bool vertexShadow, bool textured) {
+        shaders::Variant b = v;
+        b.vertexShadow = vertexShadow;
+        b.textured = textured;
+        return program.Build(name, shaders::BoxVertex(b), shaders::BoxFragment(b), error);
+    };
+    if (!box(p->box, "box", false, true) || !box(p->plain, "plain box", false, false) ||
+        (v.shadows && (!box(p->smallBox, "small box", true, true) ||
+                       !box(p->smallPlain, "small plain box", true, false))) ||
         !p->decal.Build("decal", shaders::DecalVertex(v), shaders::DecalFragment(v), error))
         return false;
     programs_[v.key()] = std::move(p);
@@ -173,6 +186,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     Programs* programs = programs_.at(shaders::Variant{shadows, localLights}.key()).get();
     textures_->Bind(kTextureUnit);
     shadows_.Bind(kShadowUnit);
+    shadows_.BindStill(kStillShadowUnit);
 
     // Near boxes first, so the depth test spares the pixels they hide; floors and other huge
     // boxes (hidden most) last.
@@ -183,8 +197,18 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             {glm::distance(InstancePosition(g), view.eye) + (InstanceIsSmall(g) ? 0.0f : 1e6f), i});
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
-    sorted_.clear();
-    for (const auto& [k, i] : sortKeys_) sorted_.push_back(scene.solid[i]);
+    // Four groups, each in that order: small untextured boxes, small textured ones, then the
+    // rest likewise; each group has its own program.
+    for (auto& g : groups_) g.clear();
+    for (const auto& [k, i] : sortKeys_)
+        groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
+    const gl::Program* groupPrograms[4] = {shadows ? &programs->smallPlain : &programs->plain,
+                                           shadows ? &programs->smallBox : &programs->box,
+                                           &programs->plain, &programs->box};
+    auto useGroup = [&](int g) {
+        SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
+        if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
+    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -193,13 +217,21 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // our view mirrors Z, so outside faces arrive clockwise
     glDisable(GL_BLEND);
-    SetSceneUniforms(programs->box, scene, view, shadows);
-    // In two halves with a flush between: the software renderer's threads start on the near
+    // With a flush once about half is drawn: the software renderer's threads start on the near
     // half while this thread prepares the far half (and the floor).
-    const std::size_t half = sorted_.size() / 2;
-    cube_->DrawFacing(sorted_.data(), half, view.eye, false);
-    glFlush();
-    cube_->DrawFacing(sorted_.data() + half, sorted_.size() - half, view.eye, false);
+    const std::size_t half = scene.solid.size() / 2;
+    std::size_t drawn = 0;
+    bool flushed = false;
+    for (int g = 0; g < 4; ++g) {
+        if (groups_[g].empty()) continue;
+        useGroup(g);
+        cube_->DrawFacing(groups_[g], view.eye, false);
+        drawn += groups_[g].size();
+        if (!flushed && drawn >= half && drawn < scene.solid.size()) {
+            glFlush();
+            flushed = true;
+        }
+    }
 
     // Decals, light pools and see-through boxes blend over the solid scene without writing depth.
     glDepthMask(GL_FALSE);
@@ -220,8 +252,15 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             return glm::distance(InstancePosition(a), view.eye) >
                    glm::distance(InstancePosition(b), view.eye);
         });
-        SetSceneUniforms(programs->box, scene, view, shadows);
-        cube_->Draw(sorted_);
+        // Far to near, in runs of one program each.
+        for (std::size_t first = 0; first < sorted_.size();) {
+            const int group = BoxGroup(sorted_[first]);
+            std::size_t end = first + 1;
+            while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
+            useGroup(group);
+            cube_->Draw(sorted_.data() + first, end - first);
+            first = end;
+        }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

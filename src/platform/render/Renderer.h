@@ -68,8 +68,10 @@ public:
     const RenderStats& stats() const { return stats_; }
 
 private:
+    // One set per (shadows, local lights): boxes by whether they are textured and, with
+    // shadows, small boxes' own pair that looks the shadow up per vertex.
     struct Programs {
-        gl::Program box, decal;
+        gl::Program box, plain, smallBox, smallPlain, decal;
     };
     struct View {
         glm::mat4 viewProj{1.0f};
@@ -107,6 +109,7 @@ private:
     // Per frame, kept for their memory.
     std::vector<std::pair<float, std::size_t>> sortKeys_;
     std::vector<GpuInstance> sorted_, staticCasters_;
+    std::vector<GpuInstance> groups_[4];
 };
 
 }  // namespace quarrow

@@ -14,6 +14,7 @@
 #include "platform/model/SceneLighting.h"
 #include "platform/model/WorldMarkers.h"
 #include "platform/render/BoxTextures.h"
+#include "platform/render/ShadowMaps.h"
 
 namespace quarrow {
 namespace {
@@ -165,10 +166,17 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         if (!inView) ++out.culled;
         if (!inView && !inShadow) continue;
         boxes.clear();
-        AppendModelBoxes(*m, FindPose(*m), world, boxes);
+        const Pose* pose = FindPose(*m);
+        AppendModelBoxes(*m, pose, world, boxes);
         const std::size_t solidBefore = out.solid.size(), seeBefore = out.seeThrough.size();
         Pack(boxes, textures, out.solid, out.seeThrough);
-        if (inShadow)
+        // Characters (posed models) of small boxes cast one box around them.
+        if (inShadow && pose && out.solid.size() > solidBefore &&
+            std::all_of(out.solid.begin() + std::ptrdiff_t(solidBefore), out.solid.end(),
+                        ReadsStillShadows))
+            out.casters.push_back(
+                CasterProxy(out.solid.data() + solidBefore, out.solid.size() - solidBefore, world));
+        else if (inShadow)
             for (std::size_t i = solidBefore; i < out.solid.size(); ++i)
                 if (CastsVisibleShadow(out.solid[i])) out.casters.push_back(out.solid[i]);
         if (!inView) {  // only wanted for its shadow

@@ -7,8 +7,10 @@ namespace {
 
 std::string Header(const Variant& v) {
     return fmt::format(
-        "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n",
-        v.shadows ? 1 : 0, v.localLights ? 1 : 0, kMaxLights);
+        "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n"
+        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n",
+        v.shadows && !v.vertexShadow ? 1 : 0, v.localLights ? 1 : 0, kMaxLights,
+        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0);
 }
 
 // Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
@@ -55,20 +57,24 @@ vec3 PointLight(int i, vec3 world, vec3 n) {
 
 // Light that is the same over a flat face, worked out per vertex: ambient from the sky
 // hemisphere, darkened low on walls and under boxes (contact shading), the sun (its shadow is
-// looked up per pixel) and, on boxes that are not huge, the local lights.
+// looked up per pixel, or per vertex on small boxes) and, on boxes that are not huge, the local
+// lights.
 constexpr const char* kVertexLighting = R"(
 uniform vec3 uSunDir;      // the way sunlight travels (unit)
 uniform vec3 uSunColour;   // zero when no directional light is on
 uniform vec3 uAmbient;
 uniform float uGroundY;
 uniform mat4 uLightViewProj;
-// Without a shadow map the whole colour is known per vertex: lit (with the shoulder), plus
-// the glow; a is alpha. With one, vColour holds the lit part without the sun and vGlow the
-// glow, and the pixel adds the shadowed sun and the shoulder.
+#if VERTEX_SHADOW
+uniform sampler2DShadow uShadowMap;
+#endif
+// The colour is worked out per vertex, encoded for the framebuffer (lit, with the shoulder, plus
+// the glow); a is alpha. With a shadow map vColour is the colour in shadow and vLit the one in
+// sunlight, and the pixel blends the two by its shadow lookup: exact where a face is wholly lit
+// or shadowed, and the 2x2 filtered edge between is a blend either way.
 out vec4 vColour;
 #if SHADOWS
-out vec3 vSun;     // albedo x sunlight
-out vec3 vGlow;
+out vec3 vLit;
 out vec3 vShadow;  // position in the shadow maps
 #endif
 vec3 Shoulder(vec3 lit) {
@@ -90,14 +96,19 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 #endif
     vec3 sun = uSunColour * max(dot(n, -uSunDir), 0.0) * mix(0.8, 1.0, ao);
     vec3 glow = colour.rgb * emissive;
-#if SHADOWS
-    // The shoulder for the fully lit face, shared by its shadowed part: the pixel need not.
+#if SHADOWS || VERTEX_SHADOW
+    // The shoulder for the fully lit face, shared by its shadowed part.
     vec3 full = albedo * (light + sun);
     vec3 k = Shoulder(full) / max(full, vec3(1e-4));
-    vColour = vec4(albedo * light * k, colour.a);
-    vSun = albedo * sun * k;
-    vGlow = glow;
-    vShadow = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
+    vec3 dark = sqrt(albedo * light * k + glow), lit = sqrt(Shoulder(full) + glow);
+    vec3 shadowAt = (uLightViewProj * vec4(world + n * 0.03, 1.0)).xyz * 0.5 + 0.5;
+#if SHADOWS
+    vColour = vec4(dark, colour.a);
+    vLit = lit;
+    vShadow = shadowAt;
+#else
+    vColour = vec4(mix(dark, lit, texture(uShadowMap, shadowAt)), colour.a);
+#endif
 #else
     // Already encoded for the framebuffer: the pixel only multiplies by its (encoded) texel.
     vColour = vec4(sqrt(Shoulder(albedo * (light + sun)) + glow), colour.a);
@@ -105,25 +116,20 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 }
 )";
 
-// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) with the shoulder above 0.8
-// for lit colours (glowing colours stay exact), and the framebuffer's gamma-2 encoding.
+// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) and the texel. Textures hold
+// the square roots of their values, as the framebuffer does, so a pixel is a multiplication.
 constexpr const char* kFragmentLighting = R"(
-uniform sampler2DShadow uShadowMap;
 in vec4 vColour;
 #if SHADOWS
-in vec3 vSun;
-in vec3 vGlow;
+uniform sampler2DShadow uShadowMap;
+in vec3 vLit;
 in vec3 vShadow;
 #endif
 
-// The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes):
-// textures hold the square roots of their values, as the framebuffer does, so without a
-// shadow map a pixel is one multiplication.
+// The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes).
 vec3 Shade(vec3 texel) {
 #if SHADOWS
-    vec3 tex = texel * texel;
-    float lit = texture(uShadowMap, vShadow);
-    return sqrt(tex * (vColour.rgb + vSun * lit + vGlow));
+    return texel * mix(vColour.rgb, vLit, texture(uShadowMap, vShadow));
 #else
     return texel * vColour.rgb;
 #endif
@@ -134,15 +140,19 @@ vec3 Shade(vec3 texel) {
 
 std::string BoxVertex(const Variant& v) {
     return Header(v) + kInputs + kLocalLights + kVertexLighting + R"(
+#if TEXTURED
 out vec3 vTex;  // texture coordinates (repeating once per unit of every face) and layer
+#endif
 void main() {
     mat4 model = InstanceMatrix();
     vec4 world = model * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(model) * aNormal);
+#if TEXTURED
     vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     vec3 p = (aPos + 0.5) * size;
     vec3 an = abs(aNormal);
     vTex = vec3(an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy), iParams.y * 255.0);
+#endif
     FaceLight(world.xyz, n, aPos.y + 0.5, iColour, iParams.x, iParams.w > 0.5);
     gl_Position = uViewProj * world;
 }
@@ -151,15 +161,20 @@ void main() {
 
 std::string BoxFragment(const Variant& v) {
     return Header(v) + kFragmentLighting + R"(
+out vec4 fragColour;
+#if TEXTURED
 uniform sampler2DArray uTextures;
 in vec3 vTex;
-out vec4 fragColour;
 void main() {
-    // Layer 0 is plain white: every box samples, so no pixel waits on a branch.
+    // Layer 0 is plain white: every box of a textured group samples, so no pixel waits on a
+    // branch.
     ivec3 texel = ivec3(ivec2(fract(vTex.xy) * 32.0), int(vTex.z + 0.5));
     vec3 tex = texelFetch(uTextures, texel, 0).rgb;
     fragColour = vec4(Shade(tex), vColour.a);
 }
+#else
+void main() { fragColour = vec4(Shade(vec3(1.0)), vColour.a); }
+#endif
 )";
 }
 

@@ -6,7 +6,8 @@
 // is cheapest:
 //   per vertex   ambient with contact shading, the sun, and the spot and point lights on every
 //                box that is not huge (a box face is flat, so this is nearly exact for the sun)
-//   per pixel    the sun's shadow (one compare in each of two shadow maps), the texture, and
+//   per pixel    the sun's shadow (one compare in each of two shadow maps; per vertex on small
+//                boxes, where a shadow's edge is a few pixels anyway), the texture, and
 //                the light pools: one small quad on the floor per local light, blended over it,
 //                so the floor shows the flashlight's cone
 // Features are compiled in (#defines) rather than tested at run time.
@@ -19,7 +20,15 @@ constexpr int kMaxLights = 8;  // of each kind
 struct Variant {
     bool shadows = false;
     bool localLights = false;  // any spot or point light on
-    int key() const { return (shadows ? 1 : 0) | (localLights ? 2 : 0); }
+    // Small boxes: the shadow looked up per vertex (a box a unit across barely shows the
+    // difference) and, untextured, no texture fetch either, so the pixel only writes the
+    // interpolated colour, the cheapest program the software renderer runs.
+    bool vertexShadow = false;
+    bool textured = true;
+    int key() const {
+        return (shadows ? 1 : 0) | (localLights ? 2 : 0) | (vertexShadow ? 4 : 0) |
+               (textured ? 0 : 8);
+    }
 };
 
 std::string BoxVertex(const Variant& v);

@@ -38,6 +38,39 @@ std::vector<glm::vec3> Footprint(const glm::mat4& viewProj, glm::vec3 eye, float
 
 }  // namespace
 
+bool ReadsStillShadows(const GpuInstance& g) {
+    constexpr float kReach = 1.5f;
+    if (!InstanceIsSmall(g)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const float x = g.rows[c], y = g.rows[4 + c], z = g.rows[8 + c];
+        if (x * x + y * y + z * z > kReach * kReach) return false;
+    }
+    return true;
+}
+
+GpuInstance CasterProxy(const GpuInstance* boxes, std::size_t count, const glm::mat4& world) {
+    const glm::mat4 toModel = glm::inverse(world);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 0; i < count; ++i) {
+        const GpuInstance& g = boxes[i];
+        const glm::vec3 centre = InstancePosition(g);
+        const glm::vec3 axes[3] = {{g.rows[0], g.rows[4], g.rows[8]},
+                                   {g.rows[1], g.rows[5], g.rows[9]},
+                                   {g.rows[2], g.rows[6], g.rows[10]}};
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 p = centre;
+            for (int a = 0; a < 3; ++a) p += axes[a] * ((corner >> a & 1) ? 0.5f : -0.5f);
+            const glm::vec3 local(toModel * glm::vec4(p, 1.0f));
+            lo = glm::min(lo, local);
+            hi = glm::max(hi, local);
+        }
+    }
+    if (count == 0) lo = hi = glm::vec3(0.0f);
+    const glm::mat4 box = world * glm::translate(glm::mat4(1.0f), (lo + hi) * 0.5f) *
+                          glm::scale(glm::mat4(1.0f), glm::max(hi - lo, glm::vec3(1e-3f)));
+    return PackInstance(box, glm::vec4(1.0f), 0.0f, 0);
+}
+
 ShadowMaps::~ShadowMaps() {
     Destroy(static_);
     Destroy(dynamic_);
@@ -200,6 +233,11 @@ void ShadowMaps::DrawStatic(const std::vector<GpuInstance>& casters, InstancedMe
 void ShadowMaps::DrawDynamic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
                              const gl::Program& depth) {
     Draw(dynamic_, casters, cube, depth);
+}
+
+void ShadowMaps::BindStill(int unit) const {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, static_.texture);
 }
 
 void ShadowMaps::Bind(int unit) const {

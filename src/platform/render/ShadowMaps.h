@@ -16,6 +16,15 @@
 
 namespace quarrow {
 
+// Small boxes (no side longer than 1.5 units, not huge): the scene looks their shadow up per
+// vertex, in the still boxes' map.
+bool ReadsStillShadows(const GpuInstance& g);
+
+// One box around a moving model's boxes, in the model's own frame (world): what a character's
+// many parts cast at a glance, for the price of one box in the shadow pass. Only for models
+// whose boxes all read the still map: a box inside such a shadow would shadow itself.
+GpuInstance CasterProxy(const GpuInstance* boxes, std::size_t count, const glm::mat4& world);
+
 class ShadowMaps {
 public:
     ShadowMaps() = default;
@@ -38,8 +47,9 @@ public:
                     const gl::Program& depth);
     void DrawDynamic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
                      const gl::Program& depth);
-    // The map the scene reads.
+    // The map the scene reads, and the one of the still boxes alone.
     void Bind(int unit) const;
+    void BindStill(int unit) const;
 
     // A rectangle of texels, x0 <= x < x1 and y0 <= y < y1; empty when x1 <= x0 or y1 <= y0.
     struct TexelRect {

@@ -194,12 +194,15 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     glFrontFace(GL_CW);  // our view mirrors Z, so outside faces arrive clockwise
     glDisable(GL_BLEND);
     SetSceneUniforms(programs->box, scene, view, shadows);
-    // In two halves with a flush between: the software renderer's threads start on the near
-    // half while this thread prepares the far half (and the floor).
-    const std::size_t half = sorted_.size() / 2;
-    cube_->DrawFacing(sorted_.data(), half, view.eye, false);
-    glFlush();
-    cube_->DrawFacing(sorted_.data() + half, sorted_.size() - half, view.eye, false);
+    // In parts with a flush after each: the software renderer's threads start on the nearest
+    // part while the driver prepares the next (and, last, the floor).
+    constexpr std::size_t kParts = 4;
+    for (std::size_t k = 0; k < kParts; ++k) {
+        const std::size_t from = sorted_.size() * k / kParts,
+                          to = sorted_.size() * (k + 1) / kParts;
+        cube_->DrawFacing(sorted_.data() + from, to - from, view.eye, false);
+        if (k + 1 < kParts) glFlush();
+    }
 
     // Decals, light pools and see-through boxes blend over the solid scene without writing depth.
     glDepthMask(GL_FALSE);

@@ -54,6 +54,9 @@ TEST_F(CameraFixture, MainPrefersTheTaggedCameraAndSkipsInactiveOnes) {
     EXPECT_EQ(Camera::main(engine), &tagged);
     other.SetActive(false);
     EXPECT_EQ(Camera::main(engine), &camera);
+    other.SetActive(true);
+    tagged.enabled = false;  // a tagged object whose camera is off does not count
+    EXPECT_EQ(Camera::main(engine), &camera);
 }
 
 TEST_F(CameraFixture, FrustumKeepsWhatTheCameraSees) {

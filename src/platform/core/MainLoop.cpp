@@ -25,6 +25,7 @@ void MainLoop::RunRealtime(Engine& engine) {
     auto previous = start;
     double lag = step;  // the first frame runs one tick at once
     std::int64_t ticks = 0;
+    bool drawn = false;  // a frame is drawn and waits for present
     while (!quit && (maxTicks < 0 || ticks < maxTicks)) {
         const auto now = Clock::now();
         // After a stall (a debugger, a slow disk) do not try to catch up more than a quarter second.
@@ -37,9 +38,16 @@ void MainLoop::RunRealtime(Engine& engine) {
             ++ticks;
             lag -= step;
         }
-        if (frame && !frame(float(lag / step))) break;
+        if (drawn) present();
+        drawn = false;
+        if (frame && !frame(float(lag / step))) {
+            drawn = present != nullptr;
+            break;
+        }
+        drawn = frame && present;
         if (!frame) std::this_thread::sleep_for(std::chrono::duration<double>(step - lag));
     }
+    if (drawn) present();
 }
 
 }  // namespace quarrow

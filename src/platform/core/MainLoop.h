@@ -12,6 +12,11 @@ struct MainLoop {
     // Called once per rendered frame after the ticks; alpha in [0, 1) is how far real time has
     // gone into the next tick (for interpolation). Returns false to stop.
     std::function<bool(float alpha)> frame;
+    // When set, shows the frame that frame drew, and the loop calls it only after the next
+    // frame's ticks (and once more before it ends): the ticks run while a renderer that works
+    // behind the caller (on its own threads) is still finishing the frame, rather than after
+    // the wait for it.
+    std::function<void()> present;
     // Stops after this many ticks (< 0: never).
     std::int64_t maxTicks = -1;
     // Set to stop at the end of the current frame (a quit request from anywhere).

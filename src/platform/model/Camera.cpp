@@ -36,13 +36,14 @@ glm::quat LookDown(float degreesBelowHorizon) {
 }
 
 Camera* Camera::main(Engine& engine) {
-    Camera* first = nullptr;
-    for (Camera* c : engine.FindComponents<Camera>()) {
-        if (!c->enabled) continue;
-        if (c->gameObject().tag == "MainCamera") return c;
-        if (!first) first = c;
-    }
-    return first;
+    // The tagged camera by its object's tag first: asking every component of every object
+    // whether it is a camera, twice a frame, was a good share of the game's own frame time.
+    for (GameObject* o : engine.FindAllWithTag("MainCamera"))
+        for (Camera* c : o->GetComponents<Camera>())
+            if (c->enabled) return c;
+    for (Camera* c : engine.FindComponents<Camera>())
+        if (c->enabled) return c;
+    return nullptr;
 }
 
 glm::mat4 Camera::view() const {

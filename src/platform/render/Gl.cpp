@@ -66,8 +66,17 @@ Program::~Program() {
 
 bool Program::Build(std::string_view name, const std::string& vertex, const std::string& fragment,
                     std::string* error) {
+    uniforms_.clear();
     id_ = BuildProgram(name, vertex, fragment, error);
     return id_ != 0;
+}
+
+GLint Program::Uniform(const char* name) const {
+    for (const Location& u : uniforms_)
+        if (u.name == name) return u.location;
+    const GLint location = glGetUniformLocation(id_, name);
+    uniforms_.push_back({name, location});
+    return location;
 }
 
 bool IsSoftwareRenderer() {

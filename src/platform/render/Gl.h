@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarrow::gl {
 
@@ -26,11 +27,18 @@ public:
     bool Build(std::string_view name, const std::string& vertex, const std::string& fragment,
                std::string* error);
     void Use() const { glUseProgram(id_); }
-    GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    // Asks the driver once per name: a query stalls a driver that runs on its own thread
+    // (Mesa's glthread) until it has caught up, and the renderer sets dozens every frame.
+    GLint Uniform(const char* name) const;
     GLuint id() const { return id_; }
 
 private:
+    struct Location {
+        std::string name;
+        GLint location;
+    };
     GLuint id_ = 0;
+    mutable std::vector<Location> uniforms_;
 };
 
 }  // namespace quarrow::gl

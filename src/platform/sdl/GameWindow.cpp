@@ -69,11 +69,13 @@ struct Session {
     bool sizeDirty = false;
     bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
     bool screenshotTaken = false;  // the --screenshot picture
+    bool screenshotDue = false;    // the --screenshot picture is of the frame drawn last
     int screenshotsTaken = 0;
     FrameStats frameStats{options.frameStatsWarmup};
     double cpuAtWarmup = -1;  // the process's CPU seconds when the counted frames began
 
     bool Frame(float alpha);
+    void Present();
     void TakeScreenshot();
     void PollEvents();
     void DrawInterface();
@@ -149,7 +151,7 @@ void Session::DrawInterface() {
         [](const ui::Drawable* a, const ui::Drawable* b) { return a->uiOrder() < b->uiOrder(); });
     for (ui::Drawable* d : screens) d->DrawUI(painter);
     painter.End();
-    imgui->Render();
+    imgui->EndFrame();
 }
 
 void Session::RememberWindow(bool now) {
@@ -160,6 +162,9 @@ void Session::RememberWindow(bool now) {
     sizeDirty = false;
 }
 
+// Draws the scene and lays out the interface. The interface's own drawing, the screenshots and
+// the swap wait for Present, which the loop calls after the next frame's ticks: those run while
+// the software renderer's threads (and Mesa's glthread, when on) are still busy with this frame.
 bool Session::Frame(float alpha) {
     QUARROW_TRACE("frame");
     PollEvents();
@@ -175,15 +180,29 @@ bool Session::Frame(float alpha) {
     screen.SetSize(glm::vec2(window->size()));
     renderer->RenderPictures(engine);
     renderer->Render(engine, window->drawableSize(), dt, alpha);
+    glFlush();  // the rasterizer threads start on the whole scene now
     {
         QUARROW_TRACE("interface");
         DrawInterface();
     }
     ++frames;
 
-    const bool takeScreenshot = ScreenshotDue();
-    if (takeScreenshot) {
-        screenshotTaken = true;
+    screenshotDue = ScreenshotDue();
+    if (screenshotDue) screenshotTaken = true;
+    if (options.afterTicks > 0 && screenshotTaken) return false;
+    if (options.afterTicks <= 0 && options.afterFrames > 0 && frames >= options.afterFrames)
+        return false;
+    if (const QuitRequest* q = engine.Get<QuitRequest>(); q && q->requested) return false;
+    return !loop.quit;
+}
+
+void Session::Present() {
+    {
+        QUARROW_TRACE("interface draw");
+        imgui->Draw();
+    }
+    if (screenshotDue) {
+        screenshotDue = false;
         std::string why;
         if (SaveScreenshot(options.screenshot, window->drawableSize(), &why)) {
             Log::Infof("Screenshot of frame {} written to {}", frames, options.screenshot.string());
@@ -199,11 +218,6 @@ bool Session::Frame(float alpha) {
     }
     AfterPresent();
     RememberWindow(false);
-    if (options.afterTicks > 0 && screenshotTaken) return false;
-    if (options.afterTicks <= 0 && options.afterFrames > 0 && frames >= options.afterFrames)
-        return false;
-    if (const QuitRequest* q = engine.Get<QuitRequest>(); q && q->requested) return false;
-    return !loop.quit;
 }
 
 // F12: the frame goes to "screenshots" in the profile folder, named by the time and a count so
@@ -275,6 +289,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
 
     s.loop.maxTicks = options.maxTicks;
     s.loop.frame = [&s](float alpha) { return s.Frame(alpha); };
+    s.loop.present = [&s] { s.Present(); };
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
     if (options.frameStats) {

@@ -93,8 +93,11 @@ void ImGuiLayer::NewFrame(float uiScale) {
     ImGui::NewFrame();
 }
 
-void ImGuiLayer::Render() {
+void ImGuiLayer::EndFrame() {
     ImGui::Render();
+}
+
+void ImGuiLayer::Draw() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

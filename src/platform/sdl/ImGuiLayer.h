@@ -27,7 +27,10 @@ public:
     void ProcessEvent(const SDL_Event& e);
     // uiScale: restyles when it changed.
     void NewFrame(float uiScale);
-    void Render();
+    // Ends the frame's windows into draw lists (no OpenGL): they stay until the next NewFrame.
+    void EndFrame();
+    // Draws the lists EndFrame made.
+    void Draw();
 
     bool wantsMouse() const;
     bool wantsText() const;

@@ -3,53 +3,10 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include <cstdlib>
-
 #include "platform/core/Log.h"
-#include "platform/render/Gl.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace quarrow {
-namespace {
-
-void SetContextAttributes() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-}
-
-// Whether the display draws with Mesa's software renderer: a hidden window's context says.
-bool ProbeSoftwareRenderer() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SetContextAttributes();
-    bool software = false;
-    if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
-        if (SDL_GLContext c = SDL_GL_CreateContext(w)) {
-            software = gl::IsSoftwareRenderer();
-            SDL_GL_DeleteContext(c);
-        }
-        SDL_DestroyWindow(w);
-    }
-    // Closes the display too: Mesa reads its options when a display is opened.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return software;
-}
-
-// On the software renderer the driver's own work (shading vertices, sorting triangles into
-// the rasterizer threads' tiles) is the biggest share of this thread's frame: Mesa's glthread
-// option moves it to a thread of its own, while the game goes on. Mesa reads it from the
-// environment before the context is made; a value already set there (or none wanted: not the
-// software renderer) is left as it is.
-void UseDriverThreadOnSoftwareRenderer() {
-    if (std::getenv("mesa_glthread")) return;
-    if (!ProbeSoftwareRenderer()) return;
-    setenv("mesa_glthread", "true", 0);
-    Log::Info("Software renderer: its driver works on a thread of its own (mesa_glthread)");
-}
-
-}  // namespace
 
 WindowConfig WindowConfig::Load(const SettingsStore& store) {
     WindowConfig c;
@@ -67,12 +24,15 @@ WindowConfig WindowConfig::Load(const SettingsStore& store) {
 }
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
-    UseDriverThreadOnSoftwareRenderer();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = fmt::format("cannot open a window (no display?): {}", SDL_GetError());
         return nullptr;
     }
-    SetContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -68,9 +68,11 @@ protected:
     }
 
     // A short game of a few rounds: two zombies in the first, then many more each round,
-    // coming at once and fast, and one touch kills a player for good.
+    // coming at once and fast, and three bites kill a player for good (one bite was once enough
+    // for the first round's two to end the game before any round was whole).
     void ShortRounds() {
         ShortGames();
+        rig_.SetData("player.toml", "initialHealth", "30.0");
         rig_.SetData("enemies.toml", "spawnHealth", "100.0");
         rig_.SetData("enemies.toml", "moveSpeed", "9.0");
         rig_.SetData("enemies.toml", "initialZombiesToSpawn", "2");

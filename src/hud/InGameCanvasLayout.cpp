@@ -14,7 +14,6 @@
 #include "platform/ui/Painter.h"
 #include "player/GameManager.h"
 #include "player/PlayerHealth.h"
-#include "player/PlayerInput.h"
 
 namespace quarrow {
 namespace {
@@ -194,8 +193,10 @@ void InGameCanvas::DrawUI(ui::Painter& p) {
     }
 }
 
+// Mouse aim as the shooting read it with the bindings (a settings read per frame is a query).
 bool InGameCanvas::AimCursorWanted() const {
-    if (!MouseAimOn(engine()) || IsSpectator() || !gamePanel.shown || scoreboard.shown)
+    if (!shootingScript || !shootingScript->aimWithMouse || IsSpectator() || !gamePanel.shown ||
+        scoreboard.shown)
         return false;
     const InputState* in = engine().Get<InputState>();
     if (!in || in->pointerSpace().x <= 0.0f) return false;

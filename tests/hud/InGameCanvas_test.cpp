@@ -14,6 +14,7 @@
 #include "netmodel/GameNetModel.h"
 #include "platform/input/InputState.h"
 #include "platform/settings/SettingsStore.h"
+#include "player/ControlsUser.h"
 #include "player/PlayerHooks.h"
 #include "player/PlayerSliders.h"
 
@@ -214,8 +215,10 @@ TEST_F(InGameCanvasTest, TheCrosshairStandsInForThePointerOnlyWhileTheMouseAimsI
     engine.Step();
     EXPECT_TRUE(c.AimCursorWanted());
     engine.settings().SetInt("aimWithMouse", 0);
+    UpdateAllControls(engine);  // as the settings screen does
     EXPECT_FALSE(c.AimCursorWanted());
     engine.settings().SetInt("aimWithMouse", 1);
+    UpdateAllControls(engine);
     EndTheGame();
     EXPECT_FALSE(c.AimCursorWanted()) << "dead, and the game is over";
 }

@@ -12,6 +12,15 @@ namespace quarrow::gl {
 // without a GPU, or CI, draws with).
 bool IsSoftwareRenderer();
 
+// A colour texture (RGBA8, linear filtering, edges clamped) and a depth renderbuffer attached to a
+// new framebuffer, which is left bound. complete is false when the driver refuses the pair; the
+// caller deletes the three names either way when done with them.
+struct ColourDepthTarget {
+    GLuint colour = 0, depth = 0, fbo = 0;
+    bool complete = false;
+};
+ColourDepthTarget MakeColourDepthTarget(int width, int height);
+
 // A linked program from vertex and fragment sources; 0 with the compiler's message in error.
 GLuint BuildProgram(std::string_view name, const std::string& vertex, const std::string& fragment,
                     std::string* error);
@@ -27,8 +36,7 @@ public:
     bool Build(std::string_view name, const std::string& vertex, const std::string& fragment,
                std::string* error);
     void Use() const { glUseProgram(id_); }
-    // Asks the driver once per name: a query stalls a driver that runs on its own thread
-    // (Mesa's glthread) until it has caught up, and the renderer sets dozens every frame.
+    // Asks the driver once per name: the renderer sets dozens every frame.
     GLint Uniform(const char* name) const;
     GLuint id() const { return id_; }
 

@@ -10,16 +10,10 @@ std::uint8_t Byte(float v) {
     return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-struct Vertex {
-    float pos[3];
-    float normal[3];
-};
+// Two triangles of a face from its four corners.
+constexpr std::uint16_t kQuad[6] = {0, 1, 2, 0, 2, 3};
 
-// The cube's indices: first all six faces (36), then for each of the eight viewing octants
-// (bit 0: +X faces the viewer, else -X; bit 1: +Y; bit 2: +Z) its three faces (18 each).
-constexpr int kFacesFirst = 36;
-constexpr int kFacesCount = 18;
-
+template <typename Vertex>
 void CubeMesh(std::vector<Vertex>& v, std::vector<std::uint16_t>& idx) {
     // Each face: its normal axis and sign; corners counter-clockwise seen from outside.
     const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -34,16 +28,11 @@ void CubeMesh(std::vector<Vertex>& v, std::vector<std::uint16_t>& idx) {
             const glm::vec3 p = 0.5f * (normal + c[0] * u + c[1] * w);
             v.push_back({{p.x, p.y, p.z}, {normal.x, normal.y, normal.z}});
         }
-        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) idx.push_back(std::uint16_t(base + i));
+        for (std::uint16_t i : kQuad) idx.push_back(std::uint16_t(base + i));
     }
-    // Faces in the order above: +X, -X, +Y, -Y, +Z, -Z.
-    for (int octant = 0; octant < 8; ++octant)
-        for (int axis = 0; axis < 3; ++axis) {
-            const int face = axis * 2 + ((octant >> axis) & 1 ? 0 : 1);
-            for (int k = 0; k < 6; ++k) idx.push_back(idx[std::size_t(face * 6 + k)]);
-        }
 }
 
+template <typename Vertex>
 void QuadMesh(std::vector<Vertex>& v, std::vector<std::uint16_t>& idx) {
     // Facing up (+Y), counter-clockwise seen from above.
     v = {{{-0.5f, 0, -0.5f}, {0, 1, 0}},
@@ -76,25 +65,26 @@ GpuInstance PackInstance(const glm::mat4& m, const glm::vec4& colour, float emis
 }
 
 InstancedMesh::InstancedMesh(Shape shape) {
-    std::vector<Vertex> vertices;
+    std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     if (shape == Shape::Cube)
         CubeMesh(vertices, indices);
     else
         QuadMesh(vertices, indices);
     indexCount_ = GLsizei(indices.size());
+    meshVertices_ = vertices;
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vertices_);
     glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glGenBuffers(1, &indices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint16_t)),
@@ -106,27 +96,31 @@ InstancedMesh::InstancedMesh(Shape shape) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
-    PointInstances(0);
+    PointInstanceAttributes(0, sizeof(GpuInstance));
     glBindVertexArray(0);
     cube_ = shape == Shape::Cube;
 }
 
 InstancedMesh::~InstancedMesh() {
+    if (expandedVao_) {
+        glDeleteBuffers(1, &expandedIndexBuffer_);
+        glDeleteBuffers(1, &expandedBuffer_);
+        glDeleteVertexArrays(1, &expandedVao_);
+    }
     glDeleteBuffers(1, &instances_);
     glDeleteBuffers(1, &indices_);
     glDeleteBuffers(1, &vertices_);
     glDeleteVertexArrays(1, &vao_);
 }
 
-// Instance attributes start at instance first of the buffer (GL 3.3 has no base instance).
-void InstancedMesh::PointInstances(std::size_t first) {
-    const std::size_t base = first * sizeof(GpuInstance);
+// The box attributes (locations 2-6) at this byte offset, every stride bytes.
+void InstancedMesh::PointInstanceAttributes(std::size_t base, GLsizei stride) {
     for (int i = 0; i < 3; ++i)
-        glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+        glVertexAttribPointer(GLuint(2 + i), 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + sizeof(float) * 4 * std::size_t(i)));
-    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuInstance),
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(base + offsetof(GpuInstance, colour)));
-    glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuInstance),
+    glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(base + offsetof(GpuInstance, params)));
 }
 
@@ -143,9 +137,7 @@ void InstancedMesh::Draw(const GpuInstance* data, std::size_t count) {
     if (count == 0) return;
     glBindVertexArray(vao_);
     Upload(data, count);
-    PointInstances(0);
-    glDrawElementsInstanced(GL_TRIANGLES, cube_ ? kFacesFirst : indexCount_, GL_UNSIGNED_SHORT,
-                            nullptr, GLsizei(count));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
     glBindVertexArray(0);
 }
 
@@ -156,37 +148,52 @@ void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, 
         Draw(instances, count);
         return;
     }
-    // Which octant each box sees the viewer in, from the box's own (scaled) axes.
-    octants_.resize(count);
-    std::size_t counts[8] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        const GpuInstance& g = instances[i];
-        const glm::vec3 d = directional ? viewer : viewer - InstancePosition(g);
-        const glm::vec3 ax{g.rows[0], g.rows[4], g.rows[8]}, ay{g.rows[1], g.rows[5], g.rows[9]},
-            az{g.rows[2], g.rows[6], g.rows[10]};
-        const int o = (glm::dot(d, ax) > 0 ? 1 : 0) | (glm::dot(d, ay) > 0 ? 2 : 0) |
-                      (glm::dot(d, az) > 0 ? 4 : 0);
-        octants_[i] = std::uint8_t(o);
-        ++counts[o];
-    }
-    std::size_t start[8], next[8];
-    for (std::size_t o = 0, sum = 0; o < 8; ++o) {
-        start[o] = next[o] = sum;
-        sum += counts[o];
-    }
-    grouped_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) grouped_[next[octants_[i]]++] = instances[i];
+    if (!expandedVao_) SetUpExpanded();
+    expandedVertices_.clear();
+    expandedIndices_.clear();
+    for (std::size_t i = 0; i < count; ++i) AppendFacing(instances[i], viewer, directional);
+    glBindVertexArray(expandedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedVertices_.size() * sizeof(ExpandedVertex)),
+                 expandedVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(expandedIndices_.size() * sizeof(std::uint32_t)),
+                 expandedIndices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(expandedIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
 
-    glBindVertexArray(vao_);
-    Upload(grouped_.data(), grouped_.size());
-    for (int o = 0; o < 8; ++o) {
-        if (counts[o] == 0) continue;
-        PointInstances(start[o]);
-        const std::size_t firstIndex =
-            std::size_t(kFacesFirst + kFacesCount * o) * sizeof(std::uint16_t);
-        glDrawElementsInstanced(GL_TRIANGLES, kFacesCount, GL_UNSIGNED_SHORT,
-                                reinterpret_cast<void*>(firstIndex), GLsizei(counts[o]));
+// The (at most three) faces of one box that can face the viewer, found from the box's own
+// (scaled) axes, each vertex carrying the box's attributes.
+void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool directional) {
+    const glm::vec3 d = directional ? viewer : viewer - InstancePosition(g);
+    const glm::vec3 axes[3] = {{g.rows[0], g.rows[4], g.rows[8]},
+                               {g.rows[1], g.rows[5], g.rows[9]},
+                               {g.rows[2], g.rows[6], g.rows[10]}};
+    for (int axis = 0; axis < 3; ++axis) {
+        // Faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each.
+        const int face = axis * 2 + (glm::dot(d, axes[axis]) > 0 ? 0 : 1);
+        const std::uint32_t base = std::uint32_t(expandedVertices_.size());
+        for (int k = 0; k < 4; ++k)
+            expandedVertices_.push_back({meshVertices_[std::size_t(face * 4 + k)], g});
+        for (std::uint16_t k : kQuad) expandedIndices_.push_back(base + k);
     }
+}
+
+void InstancedMesh::SetUpExpanded() {
+    glGenVertexArrays(1, &expandedVao_);
+    glBindVertexArray(expandedVao_);
+    glGenBuffers(1, &expandedBuffer_);
+    glGenBuffers(1, &expandedIndexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, expandedIndexBuffer_);
+    for (GLuint a = 0; a <= 6; ++a) glEnableVertexAttribArray(a);
+    const GLsizei stride = sizeof(ExpandedVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ExpandedVertex, corner.pos)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ExpandedVertex, corner.normal)));
+    PointInstanceAttributes(offsetof(ExpandedVertex, box), stride);
     glBindVertexArray(0);
 }
 

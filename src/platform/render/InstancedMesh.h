@@ -42,9 +42,8 @@ public:
     void Draw(const std::vector<GpuInstance>& v) { Draw(v.data(), v.size()); }
     // Cubes only: draws just the (at most three) faces of each box that can face the viewer:
     // half the vertices and triangles, which the software renderer pays for one by one. The
-    // viewer is a point (a camera) or, with directional, a direction toward it (a sun).
-    // Instances are grouped by which faces they show, keeping their order within a group: one
-    // draw per group.
+    // viewer is a point (a camera) or, with directional, a direction toward it (a sun). One
+    // draw, in the boxes' order.
     void DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
                     bool directional);
     void DrawFacing(const std::vector<GpuInstance>& v, glm::vec3 viewer, bool directional) {
@@ -53,14 +52,31 @@ public:
 
 private:
     void Upload(const GpuInstance* data, std::size_t count);
-    void PointInstances(std::size_t first);
+    void PointInstanceAttributes(std::size_t base, GLsizei stride);
+    void SetUpExpanded();
+    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional);
+
+    struct MeshVertex {
+        float pos[3];
+        float normal[3];
+    };
+    // A corner of a box face with the box's attributes: the boxes drawn facing go as one plain
+    // (not instanced) draw, because the software renderer runs its whole vertex pipeline once
+    // per instance.
+    struct ExpandedVertex {
+        MeshVertex corner;
+        GpuInstance box;
+    };
 
     GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
     bool cube_ = false;
-    std::vector<GpuInstance> grouped_;  // per draw, kept for their memory
-    std::vector<std::uint8_t> octants_;
     GLsizei indexCount_ = 0;
     std::size_t capacity_ = 0;
+    std::vector<MeshVertex> meshVertices_;
+    GLuint expandedVao_ = 0, expandedBuffer_ = 0, expandedIndexBuffer_ = 0;
+    // Per draw, kept for their memory.
+    std::vector<ExpandedVertex> expandedVertices_;
+    std::vector<std::uint32_t> expandedIndices_;
 };
 
 }  // namespace quarrow

@@ -32,9 +32,19 @@ constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
 constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, not for themselves
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
-// A box's program group: small untextured, small textured, then the rest likewise.
+constexpr int kBoxGroups = 6;
+// Floors and other slabs whose top is at ground level: everything stands on them, so they hide
+// nothing and are drawn last, whatever their texture.
+bool IsGround(const GpuInstance& g) {
+    const float halfHeight =
+        0.5f * (std::abs(g.rows[4]) + std::abs(g.rows[5]) + std::abs(g.rows[6]));
+    return !InstanceIsSmall(g) && g.rows[7] + halfHeight <= 0.05f;
+}
+// A box's program group: small untextured, small textured, then other boxes likewise, then the
+// ground likewise.
 int BoxGroup(const GpuInstance& g) {
-    return (ReadsStillShadows(g) ? 0 : 2) + (g.params[1] != 0 ? 1 : 0);
+    const int kind = ReadsStillShadows(g) ? 0 : (IsGround(g) ? 4 : 2);
+    return kind + (g.params[1] != 0 ? 1 : 0);
 }
 
 // The framebuffer holds gamma-2 values (the shaders' sqrt).
@@ -197,14 +207,18 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             {glm::distance(InstancePosition(g), view.eye) + (InstanceIsSmall(g) ? 0.0f : 1e6f), i});
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
-    // Four groups, each in that order: small untextured boxes, small textured ones, then the
-    // rest likewise; each group has its own program.
+    // Six groups, each in that order: small untextured boxes, small textured ones, then other
+    // boxes likewise, then the ground likewise; each program serves two of them.
     for (auto& g : groups_) g.clear();
     for (const auto& [k, i] : sortKeys_)
         groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
-    const gl::Program* groupPrograms[4] = {shadows ? &programs->smallPlain : &programs->plain,
-                                           shadows ? &programs->smallBox : &programs->box,
-                                           &programs->plain, &programs->box};
+    const gl::Program* groupPrograms[kBoxGroups] = {
+        shadows ? &programs->smallPlain : &programs->plain,
+        shadows ? &programs->smallBox : &programs->box,
+        &programs->plain,
+        &programs->box,
+        &programs->plain,
+        &programs->box};
     auto useGroup = [&](int g) {
         SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
         if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
@@ -222,7 +236,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     const std::size_t half = scene.solid.size() / 2;
     std::size_t drawn = 0;
     bool flushed = false;
-    for (int g = 0; g < 4; ++g) {
+    for (int g = 0; g < kBoxGroups; ++g) {
         if (groups_[g].empty()) continue;
         useGroup(g);
         cube_->DrawFacing(groups_[g], view.eye, false);

@@ -5,9 +5,9 @@
 // (OffscreenRenders). Needs a current GL 3.3 core context.
 //
 // All boxes share one material (colour, glow and one of the box textures, an array texture),
-// so the solid boxes are one instanced stream; it is drawn as up to eight draws, one per group
-// of boxes that show the viewer the same three faces (InstancedMesh::DrawFacing), in two
-// halves with a flush between. The see-through boxes are one draw, back to front; each shadow
+// so the solid boxes are one stream; it is drawn as one draw per program group, each box with
+// just the faces that can face the viewer (InstancedMesh::DrawFacing), in two halves with a
+// flush between. The see-through boxes are one draw, back to front; each shadow
 // map one stream. Still boxes are merged and kept (StaticBatch, SceneGather).
 #include <glm/glm.hpp>
 
@@ -109,7 +109,7 @@ private:
     // Per frame, kept for their memory.
     std::vector<std::pair<float, std::size_t>> sortKeys_;
     std::vector<GpuInstance> sorted_, staticCasters_;
-    std::vector<GpuInstance> groups_[4];
+    std::vector<GpuInstance> groups_[6];
 };
 
 }  // namespace quarrow

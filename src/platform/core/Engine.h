@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -183,10 +184,18 @@ T* Engine::FindComponent(bool includeInactive) const {
 
 template <typename T>
 std::vector<T*> Engine::FindComponents(bool includeInactive) const {
+    // Whether each concrete component type is a T, learnt once per type: a level holds thousands
+    // of components, and a dynamic_cast that fails walks the type's bases comparing names.
+    thread_local std::unordered_map<const std::type_info*, bool> isT;
     std::vector<T*> out;
     for (const auto& o : objects_) {
         if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+        for (const auto& c : o->components()) {
+            const std::type_info* type = &typeid(*c);
+            auto it = isT.find(type);
+            if (it == isT.end()) it = isT.emplace(type, dynamic_cast<T*>(c.get()) != nullptr).first;
+            if (it->second) out.push_back(dynamic_cast<T*>(c.get()));
+        }
     }
     return out;
 }

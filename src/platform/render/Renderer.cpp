@@ -52,6 +52,26 @@ float Encode(float c) {
     return std::sqrt(std::clamp(c, 0.0f, 1.0f));
 }
 
+// A pool program's uniforms for one light: what is the same over the whole pool (see
+// shaders::PoolFragment). gain is the light's colour over the floor's own light.
+void SetPoolUniforms(const gl::Program& p, const LocalLight& l, bool spot, glm::vec3 gain) {
+    const float h = l.position.y / l.range;
+    glUniform3fv(p.Uniform("uLightPos"), 1, glm::value_ptr(l.position));
+    glUniform1f(p.Uniform("uInvRange"), 1.0f / l.range);
+    glUniform1f(p.Uniform("uHeight2"), h * h);
+    if (spot) {
+        const float cone = 1.0f / std::max(l.cosInner - l.cosOuter, 1e-3f);
+        const glm::vec3 axis = l.direction * (cone / l.range);
+        glUniform3fv(p.Uniform("uConeAxis"), 1, glm::value_ptr(axis));
+        glUniform1f(p.Uniform("uConeStart"), l.cosOuter * cone);
+        glUniform1f(p.Uniform("uSlope"), h);
+        glUniform3fv(p.Uniform("uGain"), 1, glm::value_ptr(gain));
+    } else {
+        glUniform1f(p.Uniform("uSlope"), 4.0f * h);
+        glUniform3fv(p.Uniform("uGain"), 1, glm::value_ptr(0.2f * gain));
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
@@ -86,12 +106,16 @@ bool Renderer::Init(std::string* error) {
     }
     if (!shadowProgram_.Build("shadow", shaders::ShadowVertex(), shaders::ShadowFragment(),
                               error) ||
-        !poolProgram_.Build("pool", shaders::PoolVertex(), shaders::PoolFragment(), error) ||
+        !spotPoolProgram_.Build("spot pool", shaders::PoolVertex(true), shaders::PoolFragment(true),
+                                error) ||
+        !pointPoolProgram_.Build("point pool", shaders::PoolVertex(false),
+                                 shaders::PoolFragment(false), error) ||
         !BuildPrograms({true, false}, error) || !BuildPrograms({false, false}, error) ||
         !BuildPrograms({true, true}, error) || !BuildPrograms({false, true}, error))
         return false;
     cube_ = std::make_unique<InstancedMesh>(InstancedMesh::Shape::Cube);
     quad_ = std::make_unique<InstancedMesh>(InstancedMesh::Shape::FloorQuad);
+    poolMesh_ = std::make_unique<PoolMesh>();
     textures_ = std::make_unique<BoxTextures>();
     shadows_.Resize(1024);
     return true;
@@ -158,7 +182,7 @@ void Renderer::DrawShadows(bool redrawStatic) {
     stats_.shadowCopyTexels = copy.empty() ? 0 : (copy.x1 - copy.x0) * (copy.y1 - copy.y0);
 }
 
-// Light pools: each spot and point light brightens the floor under it, one small quad each.
+// Light pools: each spot and point light brightens the floor under it, one small polygon each.
 void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     if (scene.spots.empty() && scene.points.empty()) return;
     glEnable(GL_BLEND);
@@ -166,27 +190,30 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -4.0f);
     glDepthFunc(GL_LEQUAL);
-    SetSceneUniforms(poolProgram_, scene, view, false);
+    glDisable(GL_CULL_FACE);
     const glm::vec3 floorLight = glm::max(
         scene.ambient +
             (scene.hasSun ? scene.sunColour * std::max(-scene.sunDirection.y, 0.0f) : glm::vec3(0)),
         glm::vec3(0.03f));
-    glUniform3fv(poolProgram_.Uniform("uFloorLight"), 1, glm::value_ptr(floorLight));
-    const GLint rect = poolProgram_.Uniform("uRect"), spot = poolProgram_.Uniform("uSpot"),
-                point = poolProgram_.Uniform("uPoint");
-    auto draw = [&](const LocalLight& l, int spotIndex, int pointIndex) {
-        const std::optional<glm::vec4> r = PoolRect(l, spotIndex >= 0);
-        if (!r) return;
-        glUniform4f(rect, r->x, r->y, r->z, r->w);
-        glUniform1i(spot, spotIndex);
-        glUniform1i(point, pointIndex);
-        static const GpuInstance kOne = PackInstance(glm::mat4(1.0f), glm::vec4(1.0f), 0.0f, 0);
-        quad_->Draw(&kOne, 1);
+    auto draw = [&](const std::vector<LocalLight>& lights, bool spot) {
+        const gl::Program& p = spot ? spotPoolProgram_ : pointPoolProgram_;
+        p.Use();
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        glUniform1f(p.Uniform("uGroundY"), 0.0f);
+        const int count = std::min(int(lights.size()), shaders::kMaxLights);
+        for (int i = 0; i < count; ++i) {
+            const LocalLight& l = lights[std::size_t(i)];
+            const glm::vec3 gain = l.colour / floorLight;
+            const std::vector<glm::vec2> outline =
+                PoolOutline(l, spot, std::max({gain.r, gain.g, gain.b}));
+            if (outline.empty()) continue;
+            SetPoolUniforms(p, l, spot, gain);
+            poolMesh_->Draw(PoolTriangles(outline));
+        }
     };
-    const int spots = std::min(int(scene.spots.size()), shaders::kMaxLights);
-    const int points = std::min(int(scene.points.size()), shaders::kMaxLights);
-    for (int i = 0; i < spots; ++i) draw(scene.spots[std::size_t(i)], i, -1);
-    for (int i = 0; i < points; ++i) draw(scene.points[std::size_t(i)], -1, i);
+    if (!scene.spots.empty()) draw(scene.spots, true);
+    if (!scene.points.empty()) draw(scene.points, false);
+    glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }

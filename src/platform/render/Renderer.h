@@ -21,6 +21,7 @@
 #include "platform/render/BoxTextures.h"
 #include "platform/render/Gl.h"
 #include "platform/render/InstancedMesh.h"
+#include "platform/render/LightPools.h"
 #include "platform/render/Particles.h"
 #include "platform/render/SceneGather.h"
 #include "platform/render/SceneTarget.h"
@@ -94,8 +95,9 @@ private:
                      bool flipped);
 
     std::map<int, std::unique_ptr<Programs>> programs_;
-    gl::Program shadowProgram_, poolProgram_;
+    gl::Program shadowProgram_, spotPoolProgram_, pointPoolProgram_;
     std::unique_ptr<InstancedMesh> cube_, quad_;
+    std::unique_ptr<PoolMesh> poolMesh_;
     std::unique_ptr<BoxTextures> textures_;
     ShadowMaps shadows_;
     Particles particles_;

@@ -226,34 +226,60 @@ void main() {
 )";
 }
 
-std::string PoolVertex() {
-    return fmt::format("#version 330 core\n#define MAX_LIGHTS {}\n", kMaxLights) + R"(
-layout(location = 0) in vec3 aPos;
+// A light pool on the floor, for one spot or one point light: its values are plain uniforms
+// and what is the same over the pool is worked out once, since every instruction here runs for
+// every pixel of the pool. Distances are in units of the light's range.
+std::string PoolVertex(bool spot) {
+    return fmt::format("#version 330 core\n#define SPOT {}\n", spot ? 1 : 0) + R"(
+layout(location = 0) in vec2 aFloor;  // x, z on the floor
 uniform mat4 uViewProj;
-uniform vec4 uRect;  // the pool's square on the floor: xz min, xz max
 uniform float uGroundY;
-out vec3 vWorld;
+uniform vec3 uLightPos;
+uniform float uInvRange;
+out vec2 vOffset;  // from the light's foot, over its range
+#if SPOT
+uniform vec3 uConeAxis;  // the spot's direction over (range x (cos inner - cos outer))
+out float vAlong;        // how far along the axis, over the same
+#endif
 void main() {
-    vWorld = vec3(mix(uRect.x, uRect.z, aPos.x + 0.5), uGroundY, mix(uRect.y, uRect.w, aPos.z + 0.5));
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec3 world = vec3(aFloor.x, uGroundY, aFloor.y);
+    vOffset = (aFloor - uLightPos.xz) * uInvRange;
+#if SPOT
+    vAlong = dot(world - uLightPos, uConeAxis);
+#endif
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 }
 
 // The framebuffer holds sqrt(albedo x light); blended as dst x (1 + src), a pool turns that into
-// sqrt(albedo x (light + pool)) for a floor lit by uFloorLight.
-std::string PoolFragment() {
-    return fmt::format("#version 330 core\n#define MAX_LIGHTS {}\n", kMaxLights) + kLocalLights +
-           R"(
-uniform int uSpot;          // which spot light, or -1
-uniform int uPoint;         // which point light, or -1
-uniform vec3 uFloorLight;   // the light the floor has without the local lights
-in vec3 vWorld;
+// sqrt(albedo x (light + pool)) for a floor lit by the light the floor has without local lights.
+// With d the distance over the range and h the height over the range, the pool's light is
+//   spot   gain x (h / d) x f^2 x cone^2, cone = clamp(along / d - cos outer / (inner - outer))
+//   point  gain x (0.8 h / d + 0.2) x f^2
+// where f = 1 - d^2 and gain = the light's colour over the floor's light.
+std::string PoolFragment(bool spot) {
+    return fmt::format("#version 330 core\n#define SPOT {}\n", spot ? 1 : 0) + R"(
+uniform float uHeight2;  // h^2
+uniform float uSlope;    // spot: h; point: 4 h
+uniform vec3 uGain;      // spot: gain; point: 0.2 gain
+#if SPOT
+uniform float uConeStart;  // cos outer / (cos inner - cos outer)
+in float vAlong;
+#endif
+in vec2 vOffset;
 out vec4 fragColour;
 void main() {
-    const vec3 up = vec3(0.0, 1.0, 0.0);
-    vec3 pool = uSpot >= 0 ? SpotLight(uSpot, vWorld, up) : PointLight(uPoint, vWorld, up);
-    fragColour = vec4(sqrt(1.0 + pool / uFloorLight) - 1.0, 1.0);
+    float d2 = dot(vOffset, vOffset) + uHeight2;
+    float inv = inversesqrt(d2);
+    float f = max(1.0 - d2, 0.0);
+#if SPOT
+    float cone = clamp(vAlong * inv - uConeStart, 0.0, 1.0);
+    float s = uSlope * inv * f * f * cone * cone;
+#else
+    float s = (uSlope * inv + 1.0) * f * f;
+#endif
+    fragColour = vec4(sqrt(1.0 + uGain * s) - 1.0, 1.0);
 }
 )";
 }

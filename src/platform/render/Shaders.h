@@ -35,8 +35,8 @@ std::string BoxVertex(const Variant& v);
 std::string BoxFragment(const Variant& v);
 std::string DecalVertex(const Variant& v);
 std::string DecalFragment(const Variant& v);
-std::string PoolVertex();
-std::string PoolFragment();
+std::string PoolVertex(bool spot);
+std::string PoolFragment(bool spot);
 std::string ShadowVertex();
 std::string ShadowFragment();
 

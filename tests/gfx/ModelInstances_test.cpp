@@ -89,6 +89,48 @@ TEST(ModelInstances, CollectingCullsHiddenAndOffscreenModelsAndTints) {
     EXPECT_EQ(out.size(), 1u);
 }
 
+// Bits of HiddenFaces' masks.
+constexpr std::uint8_t kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32;
+
+BoxInstance Box(glm::vec3 size, glm::vec3 at, float alpha = 1.0f, float turnX = 0.0f) {
+    BoxInstance b;
+    b.world = glm::translate(glm::mat4(1.0f), at) *
+              glm::rotate(glm::mat4(1.0f), glm::radians(turnX), glm::vec3(1, 0, 0)) *
+              glm::scale(glm::mat4(1.0f), size);
+    b.colour.a = alpha;
+    return b;
+}
+
+TEST(ModelInstances, OnlyFacesWhollyInsideAnotherOpaqueBoxAreHidden) {
+    const BoxInstance head = Box({0.5f, 0.5f, 0.5f}, {0, 0.25f, 0});
+    struct Case {
+        const char* what;
+        BoxInstance other;
+        std::uint8_t headMask, otherMask;
+    };
+    const Case cases[] = {
+        {"hair over the top", Box({0.56f, 0.12f, 0.54f}, {0, 0.5f, 0}), kPosY, 0},
+        {"hair that leaves a corner out", Box({0.56f, 0.12f, 0.48f}, {0, 0.5f, 0}), 0, 0},
+        {"see-through hair", Box({0.56f, 0.12f, 0.54f}, {0, 0.5f, 0}, 0.5f), 0, 0},
+        {"a box of the same size on top: the faces pressed together",
+         Box({0.5f, 0.5f, 0.5f}, {0, 0.75f, 0}), kPosY, kNegY},
+        {"a plate half sunk in the front: only its back",
+         Box({0.1f, 0.1f, 0.03f}, {0, 0.3f, 0.25f}), 0, kNegZ},
+        {"a plate flush with the front: all but its face",
+         Box({0.1f, 0.1f, 0.03f}, {0, 0.3f, 0.235f}), 0, kPosX | kNegX | kPosY | kNegY | kNegZ},
+        {"a box wholly inside", Box({0.2f, 0.2f, 0.2f}, {0, 0.25f, 0}), 0, 0x3F},
+        {"a turned box out of the bottom: only the faces still inside",
+         Box({0.4f, 0.3f, 0.4f}, {0, 0.1f, 0}, 1.0f, 30.0f), 0, kPosY | kNegZ},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> masks;
+        HiddenFaces({head, c.other}, masks);
+        ASSERT_EQ(masks.size(), 2u);
+        EXPECT_EQ(masks[0], c.headMask) << c.what;
+        EXPECT_EQ(masks[1], c.otherMask) << c.what;
+    }
+}
+
 TEST(Effects, LinesLastOneTickAndBurstsWaitOnlyForARenderer) {
     Engine engine;
     Effects& fx = Effects::Of(engine);

@@ -1,8 +1,10 @@
 #include "platform/model/ModelInstances.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 
@@ -23,7 +25,83 @@ float MaxScale(const glm::mat4& m) {
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+bool Opaque(const BoxInstance& b) {
+    return b.colour.a >= 0.999f;
+}
+
+// Box i's corners and the points just outside its faces, in box j's unit-cube space.
+struct Relative {
+    glm::vec3 centre, half[3];
+};
+
+Relative InBoxOf(const glm::mat4& inverseJ, const glm::mat4& worldI) {
+    const glm::mat4 m = inverseJ * worldI;
+    return {glm::vec3(m[3]),
+            {glm::vec3(m[0]) * 0.5f, glm::vec3(m[1]) * 0.5f, glm::vec3(m[2]) * 0.5f}};
+}
+
+bool Inside(glm::vec3 q, float slack) {
+    return std::abs(q.x) <= 0.5f + slack && std::abs(q.y) <= 0.5f + slack &&
+           std::abs(q.z) <= 0.5f + slack;
+}
+
+// Face (axis, sign) of box i lies in box j: its four corners are in j (on j's surface counts:
+// faces pressed together are hidden), and just outside the face is j's inside, so a face that
+// only lies flat on j's own surface, facing out the same way, stays.
+bool FaceInside(const Relative& r, int axis, float sign) {
+    const glm::vec3 centre = r.centre + sign * r.half[axis];
+    if (!Inside(centre + sign * 0.02f * r.half[axis], -1e-5f)) return false;
+    const glm::vec3& u = r.half[(axis + 1) % 3];
+    const glm::vec3& v = r.half[(axis + 2) % 3];
+    constexpr float kSlack = 1e-4f;
+    return Inside(centre + u + v, kSlack) && Inside(centre + u - v, kSlack) &&
+           Inside(centre - u + v, kSlack) && Inside(centre - u - v, kSlack);
+}
+
+// The box's world bounds (for a quick test before the exact one).
+struct Bounds {
+    glm::vec3 lo, hi;
+};
+
+Bounds BoundsOf(const glm::mat4& m) {
+    const glm::vec3 reach =
+        0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
+    const glm::vec3 c(m[3]);
+    return {c - reach, c + reach};
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+    return glm::all(glm::lessThanEqual(a.lo, b.hi)) && glm::all(glm::lessThanEqual(b.lo, a.hi));
+}
+
 }  // namespace
+
+void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t>& masks) {
+    masks.assign(boxes.size(), 0);
+    thread_local std::vector<Bounds> bounds;
+    bounds.clear();
+    for (const BoxInstance& b : boxes) bounds.push_back(BoundsOf(b.world));
+    for (std::size_t j = 0; j < boxes.size(); ++j) {
+        if (!Opaque(boxes[j])) continue;
+        const float det = glm::determinant(glm::mat3(boxes[j].world));
+        if (std::abs(det) < 1e-12f) continue;  // a flat box holds nothing
+        bool inverted = false;
+        glm::mat4 inverse;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (i == j || masks[i] == 0x3F || !Opaque(boxes[i]) || !Overlap(bounds[i], bounds[j]))
+                continue;
+            if (!inverted) {
+                inverse = glm::affineInverse(boxes[j].world);
+                inverted = true;
+            }
+            const Relative r = InBoxOf(inverse, boxes[i].world);
+            for (int face = 0; face < 6; ++face)
+                if (!(masks[i] & (1u << face)) &&
+                    FaceInside(r, face / 2, face % 2 == 0 ? 1.0f : -1.0f))
+                    masks[i] = std::uint8_t(masks[i] | (1u << face));
+        }
+    }
+}
 
 glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* pose) {
     const glm::mat4 local = TRS(box.offset, box.rotation, box.size);

@@ -3,6 +3,7 @@
 // kept free of GL so it is tested headless.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* p
 // Appends every box of the model through objectWorld.
 void AppendModelBoxes(const BlockyModel& model, const Pose* pose, const glm::mat4& objectWorld,
                       std::vector<BoxInstance>& out);
+// Per box, the faces that lie wholly inside another opaque box of the list (a head's top under
+// its hair, a leg's top inside the hips): never seen from anywhere, so never drawn. Bit f is face
+// f of the unit cube in the order +X, -X, +Y, -Y, +Z, -Z; see-through boxes neither hide nor
+// get hidden faces. masks is resized to boxes.size().
+void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t>& masks);
 // A sphere around the model in its object's space (centre at the object), loose enough to hold
 // any pose: parts are allowed to turn freely about their pivots.
 float ModelRadius(const BlockyModel& model);

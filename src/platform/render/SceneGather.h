@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/model/Frustum.h"
+#include "platform/model/ModelInstances.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/render/StaticBatch.h"
@@ -94,6 +95,9 @@ private:
     std::vector<Light*> lights_;
     std::vector<Decal*> decals_;
     std::vector<LineRenderer*> lines_;
+    // Per model, kept for their memory.
+    std::vector<BoxInstance> boxes_;
+    std::vector<std::uint8_t> hidden_;
 
     void MergeStatics();
 

@@ -1,0 +1,74 @@
+// The per-frame CPU work of a crowd's boxes before any GL: posing 100 walking zombies into world
+// boxes, and finding the faces that lie inside their other boxes (never drawn). Headless.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "enemies/EnemyModels.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/model/BlockyModel.h"
+#include "platform/model/ModelInstances.h"
+
+namespace {
+using namespace quarrow;
+
+constexpr int kCrowd = 100;
+
+struct Crowd {
+    Engine engine;
+    std::vector<BlockyModel*> models;
+    Crowd() {
+        ZombieLook look;
+        look.skin = {0.4f, 0.6f, 0.3f, 1};
+        for (int i = 0; i < kCrowd; ++i) {
+            GameObject& o = engine.CreateObject("zombie");
+            o.transform().localPosition = {float(i % 10), 0, float(i / 10)};
+            auto& model = o.AddComponent<BlockyModel>();
+            BuildZombieModel(model, look, i % 10 == 0, 0.0f);
+            auto& animator = o.AddComponent<Animator>();
+            AddZombieClips(animator, look, 0.0f, 1.2f, 1.0f);
+            animator.Play(kWalkClip);
+            animator.Advance(0.05f * float(i));  // strides out of step
+            models.push_back(&model);
+        }
+    }
+};
+
+void BM_PoseCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<BoxInstance> boxes;
+    for (auto _ : state) {
+        for (BlockyModel* m : crowd.models) {
+            boxes.clear();
+            AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), boxes);
+            benchmark::DoNotOptimize(boxes.data());
+        }
+    }
+    state.counters["boxes"] = double(boxes.size()) * kCrowd;
+}
+BENCHMARK(BM_PoseCrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_HiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<std::vector<BoxInstance>> posed;
+    for (BlockyModel* m : crowd.models) {
+        posed.emplace_back();
+        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
+    }
+    std::vector<std::uint8_t> masks;
+    int hidden = 0;
+    for (auto _ : state) {
+        hidden = 0;
+        for (const auto& boxes : posed) {
+            HiddenFaces(boxes, masks);
+            for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
+        }
+        benchmark::DoNotOptimize(hidden);
+    }
+    state.counters["hidden_faces"] = hidden;
+}
+BENCHMARK(BM_HiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The per-frame CPU work of a crowd's boxes before any GL: posing 100 walking zombies into world
-// boxes, and finding the faces that lie inside their other boxes (never drawn). Headless.
+// boxes, and finding the faces that lie inside their other boxes (never drawn): searching every
+// pair of boxes, and with each model's plan. Headless.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -70,5 +71,29 @@ void BM_HiddenFacesOfCrowd(benchmark::State& state) {
     state.counters["hidden_faces"] = hidden;
 }
 BENCHMARK(BM_HiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+// What the renderer does each frame: the plan made once per model, the pairs of parts tested.
+void BM_PlannedHiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<std::vector<BoxInstance>> posed;
+    std::vector<HiddenFacePlan> plans;
+    for (BlockyModel* m : crowd.models) {
+        posed.emplace_back();
+        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
+        plans.push_back(PlanHiddenFaces(*m));
+    }
+    std::vector<std::uint8_t> masks;
+    int hidden = 0;
+    for (auto _ : state) {
+        hidden = 0;
+        for (std::size_t k = 0; k < posed.size(); ++k) {
+            HiddenFaces(plans[k], posed[k], masks);
+            for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
+        }
+        benchmark::DoNotOptimize(hidden);
+    }
+    state.counters["hidden_faces"] = hidden;
+}
+BENCHMARK(BM_PlannedHiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -74,6 +74,18 @@ bool Overlap(const Bounds& a, const Bounds& b) {
     return glm::all(glm::lessThanEqual(a.lo, b.hi)) && glm::all(glm::lessThanEqual(b.lo, a.hi));
 }
 
+// Adds to masks[i] the faces of box i inside box j (inverse: j's world inverse).
+void HideInside(const BoxInstance& i, const glm::mat4& inverseJ, std::uint8_t& mask) {
+    const Relative r = InBoxOf(inverseJ, i.world);
+    for (int face = 0; face < 6; ++face)
+        if (!(mask & (1u << face)) && FaceInside(r, face / 2, face % 2 == 0 ? 1.0f : -1.0f))
+            mask = std::uint8_t(mask | (1u << face));
+}
+
+bool Invertible(const glm::mat4& m) {
+    return std::abs(glm::determinant(glm::mat3(m))) >= 1e-12f;  // a flat box holds nothing
+}
+
 }  // namespace
 
 void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t>& masks) {
@@ -82,9 +94,7 @@ void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t
     bounds.clear();
     for (const BoxInstance& b : boxes) bounds.push_back(BoundsOf(b.world));
     for (std::size_t j = 0; j < boxes.size(); ++j) {
-        if (!Opaque(boxes[j])) continue;
-        const float det = glm::determinant(glm::mat3(boxes[j].world));
-        if (std::abs(det) < 1e-12f) continue;  // a flat box holds nothing
+        if (!Opaque(boxes[j]) || !Invertible(boxes[j].world)) continue;
         bool inverted = false;
         glm::mat4 inverse;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -94,13 +104,84 @@ void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t
                 inverse = glm::affineInverse(boxes[j].world);
                 inverted = true;
             }
-            const Relative r = InBoxOf(inverse, boxes[i].world);
-            for (int face = 0; face < 6; ++face)
-                if (!(masks[i] & (1u << face)) &&
-                    FaceInside(r, face / 2, face % 2 == 0 ? 1.0f : -1.0f))
-                    masks[i] = std::uint8_t(masks[i] | (1u << face));
+            HideInside(boxes[i], inverse, masks[i]);
         }
     }
+}
+
+HiddenFacePlan PlanHiddenFaces(const BlockyModel& model) {
+    const std::size_t n = model.boxes.size();
+    std::vector<BoxInstance> rest;
+    AppendModelBoxes(model, nullptr, glm::mat4(1.0f), rest);
+    HiddenFacePlan plan;
+    plan.rigid.assign(n, 0);
+    // Parts turn about their pivots: pairs of different parts this close at rest may touch.
+    constexpr float kReach = 0.1f;
+    std::vector<Bounds> bounds;
+    for (const BoxInstance& b : rest) {
+        Bounds r = BoundsOf(b.world);
+        bounds.push_back({r.lo - kReach, r.hi + kReach});
+    }
+    // Opacity as built: a fade (the model's tint) makes every box see-through while it lasts.
+    auto opaque = [&](std::size_t k) { return model.boxes[k].colour.a >= 0.999f; };
+    for (std::size_t j = 0; j < n && n <= 0xFFFF; ++j) {
+        if (!opaque(j) || !Invertible(rest[j].world)) continue;
+        const glm::mat4 inverse = glm::affineInverse(rest[j].world);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == j || !opaque(i) || !Overlap(bounds[i], bounds[j])) continue;
+            if (model.boxes[i].part == model.boxes[j].part)
+                HideInside(rest[i], inverse, plan.rigid[i]);
+            else
+                plan.across.emplace_back(std::uint16_t(i), std::uint16_t(j));
+        }
+    }
+    return plan;
+}
+
+void HiddenFaces(const HiddenFacePlan& plan, const std::vector<BoxInstance>& boxes,
+                 std::vector<std::uint8_t>& masks) {
+    masks.assign(boxes.size(), 0);
+    if (plan.rigid.size() != boxes.size()) return;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (Opaque(boxes[i])) masks[i] = plan.rigid[i];
+    thread_local std::vector<Bounds> bounds;
+    bounds.clear();
+    for (const BoxInstance& b : boxes) bounds.push_back(BoundsOf(b.world));
+    // The pairs come grouped by the hiding box: one inverse for each.
+    std::size_t inverted = boxes.size();
+    glm::mat4 inverse;
+    for (const auto& [i, j] : plan.across) {
+        if (masks[i] == 0x3F || !Opaque(boxes[i]) || !Opaque(boxes[j]) ||
+            !Overlap(bounds[i], bounds[j]))
+            continue;
+        if (inverted != j) {
+            if (!Invertible(boxes[j].world)) continue;
+            inverse = glm::affineInverse(boxes[j].world);
+            inverted = j;
+        }
+        HideInside(boxes[i], inverse, masks[i]);
+    }
+}
+
+std::uint64_t ShapeKey(const BlockyModel& model) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t k = 0; k < bytes; ++k) h = (h ^ p[k]) * 1099511628211ull;
+    };
+    for (const ModelBox& b : model.boxes) {
+        mix(&b.size, sizeof b.size);
+        mix(&b.offset, sizeof b.offset);
+        mix(&b.rotation, sizeof b.rotation);
+        const bool opaque = b.colour.a >= 0.999f;
+        mix(&opaque, 1);
+        mix(b.part.data(), b.part.size() + 1);
+    }
+    for (const ModelPart& p : model.parts) {
+        mix(p.name.data(), p.name.size() + 1);
+        mix(&p.pivot, sizeof p.pivot);
+    }
+    return h;
 }
 
 glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* pose) {

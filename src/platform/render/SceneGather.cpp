@@ -174,7 +174,7 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         AppendModelBoxes(*m, pose, world, boxes);
         const std::size_t solidBefore = out.solid.size(), seeBefore = out.seeThrough.size();
         // Faces inside the model's other boxes are never seen: the view leaves them out.
-        HiddenFaces(boxes, hidden_);
+        HiddenFaces(PlanOf(*m), boxes, hidden_);
         Pack(boxes, hidden_.data(), textures, out.solid, out.seeThrough);
         // Characters (posed models) of small boxes cast one box around them.
         if (inShadow && pose && out.solid.size() > solidBefore &&
@@ -194,6 +194,7 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
             out.seeThrough.resize(seeBefore);
         }
     }
+    std::erase_if(facePlans_, [&](const auto& kv) { return kv.second.seen != frame_; });
     // Static objects not seen this frame were destroyed: forget them.
     if (std::erase_if(statics_, [&](const auto& kv) { return kv.second.seen != frame_; }) > 0)
         ++generation_;
@@ -204,6 +205,17 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         else
             ++out.culled;
     }
+}
+
+const HiddenFacePlan& SceneGather::PlanOf(const BlockyModel& model) {
+    FacePlan& p = facePlans_[model.gameObject().id()];
+    const std::uint64_t key = ShapeKey(model);
+    if (p.seen == 0 || p.key != key) {
+        p.plan = PlanHiddenFaces(model);
+        p.key = key;
+    }
+    p.seen = frame_;
+    return p.plan;
 }
 
 void SceneGather::MergeStatics() {

@@ -98,6 +98,13 @@ private:
     // Per model, kept for their memory.
     std::vector<BoxInstance> boxes_;
     std::vector<std::uint8_t> hidden_;
+    struct FacePlan {
+        HiddenFacePlan plan;
+        std::uint64_t key = 0;  // ShapeKey when planned
+        std::uint64_t seen = 0;
+    };
+    const HiddenFacePlan& PlanOf(const BlockyModel& model);
+    std::unordered_map<ObjectId, FacePlan> facePlans_;  // moving models
 
     void MergeStatics();
 

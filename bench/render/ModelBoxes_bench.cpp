@@ -1,6 +1,6 @@
 // The per-frame CPU work of a crowd's boxes before any GL: posing 100 walking zombies into world
 // boxes, and finding the faces that lie inside their other boxes (never drawn): searching every
-// pair of boxes, and with each model's plan. Headless.
+// pair of boxes, and with each model's plan; and how many faces the crowd then draws. Headless.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +10,9 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/model/BlockyModel.h"
+#include "platform/model/Camera.h"
 #include "platform/model/ModelInstances.h"
+#include "platform/render/InstancedMesh.h"
 
 namespace {
 using namespace quarrow;
@@ -95,5 +97,43 @@ void BM_PlannedHiddenFacesOfCrowd(benchmark::State& state) {
     state.counters["hidden_faces"] = hidden;
 }
 BENCHMARK(BM_PlannedHiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+// The faces the crowd draws from the game's camera (18 up, 11 back, 58 degrees down, 45 degrees
+// high at 720 pixels): all that face it, less the hidden ones, less the thin plates' far edges.
+void BM_CrowdFacesFromTheGamesCamera(benchmark::State& state) {
+    Crowd crowd;
+    const glm::vec3 eye{4.5f, 18.0f, 4.5f - 11.0f};
+    const float focal = FocalPixels(
+        ProjectionMatrix(Projection::Perspective, 45.0f, 10.0f, 16.0f / 9.0f, 0.3f, 300.0f) *
+            ViewMatrix(eye, LookDown(58)),
+        720);
+    std::vector<BoxInstance> boxes;
+    std::vector<std::uint8_t> masks;
+    std::vector<HiddenFacePlan> plans;
+    for (BlockyModel* m : crowd.models) plans.push_back(PlanHiddenFaces(*m));
+    int facing = 0, unhidden = 0, drawn = 0;
+    for (auto _ : state) {
+        facing = unhidden = drawn = 0;
+        for (std::size_t k = 0; k < crowd.models.size(); ++k) {
+            const BlockyModel& m = *crowd.models[k];
+            boxes.clear();
+            AppendModelBoxes(m, FindPose(m), m.transform().localToWorld(), boxes);
+            HiddenFaces(plans[k], boxes, masks);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                GpuInstance g = PackInstance(boxes[i].world, boxes[i].colour, 0.0f, 0);
+                int faces[3];
+                facing += InstancedMesh::FacingFaces(g, eye, false, 0.0f, faces);
+                HiddenFaceMask(g) = masks[i];
+                unhidden += InstancedMesh::FacingFaces(g, eye, false, 0.0f, faces);
+                drawn += InstancedMesh::FacingFaces(g, eye, false, focal, faces);
+            }
+        }
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["facing"] = facing;
+    state.counters["not_hidden"] = unhidden;
+    state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_CrowdFacesFromTheGamesCamera)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

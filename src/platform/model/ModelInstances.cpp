@@ -184,24 +184,37 @@ std::uint64_t ShapeKey(const BlockyModel& model) {
     return h;
 }
 
-glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* pose) {
-    const glm::mat4 local = TRS(box.offset, box.rotation, box.size);
-    if (box.part.empty()) return local;
-    const ModelPart* part = model.FindPart(box.part);
+// Where a part is posed, in its object's space (identity for boxes of no part).
+glm::mat4 PartMatrix(const BlockyModel& model, const std::string& name, const Pose* pose) {
+    if (name.empty()) return glm::mat4(1.0f);
+    const ModelPart* part = model.FindPart(name);
     const glm::vec3 pivot = part ? part->pivot : glm::vec3(0.0f);
     PartPose p;
     if (pose) {
-        auto it = pose->find(box.part);
+        auto it = pose->find(name);
         if (it != pose->end()) p = it->second;
     }
-    return TRS(pivot + p.offset, p.rotation, glm::vec3(1.0f)) * local;
+    return TRS(pivot + p.offset, p.rotation, glm::vec3(1.0f));
+}
+
+glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* pose) {
+    const glm::mat4 local = TRS(box.offset, box.rotation, box.size);
+    if (box.part.empty()) return local;
+    return PartMatrix(model, box.part, pose) * local;
 }
 
 void AppendModelBoxes(const BlockyModel& model, const Pose* pose, const glm::mat4& objectWorld,
                       std::vector<BoxInstance>& out) {
+    // A part's boxes mostly come one after another: its matrix is looked up once for the run.
+    const std::string* runPart = nullptr;
+    glm::mat4 partWorld(1.0f);
     for (const ModelBox& box : model.boxes) {
+        if (!runPart || *runPart != box.part) {
+            runPart = &box.part;
+            partWorld = objectWorld * PartMatrix(model, box.part, pose);
+        }
         BoxInstance b;
-        b.world = objectWorld * BoxMatrix(model, box, pose);
+        b.world = partWorld * TRS(box.offset, box.rotation, box.size);
         b.colour = box.colour * model.tint;
         b.emissive = box.emissive;
         if (model.flash > 0.0f) {

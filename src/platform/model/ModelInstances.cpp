@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 
@@ -164,10 +165,17 @@ void HiddenFaces(const HiddenFacePlan& plan, const std::vector<BoxInstance>& box
 }
 
 std::uint64_t ShapeKey(const BlockyModel& model) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    // FNV-1a over 32-bit words (every frame, for every moving model: bytes cost too much).
+    std::uint64_t h = 1469598103934665603ull;
     auto mix = [&](const void* data, std::size_t bytes) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t k = 0; k < bytes; ++k) h = (h ^ p[k]) * 1099511628211ull;
+        std::size_t k = 0;
+        for (; k + 4 <= bytes; k += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, p + k, 4);
+            h = (h ^ word) * 1099511628211ull;
+        }
+        for (; k < bytes; ++k) h = (h ^ p[k]) * 1099511628211ull;
     };
     for (const ModelBox& b : model.boxes) {
         mix(&b.size, sizeof b.size);

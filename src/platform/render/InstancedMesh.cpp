@@ -149,18 +149,28 @@ void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, 
         return;
     }
     if (!expandedVao_) SetUpExpanded();
-    expandedVertices_.clear();
-    expandedIndices_.clear();
+    // Written in place: the store only grows, so a frame neither clears nor reallocates it.
+    if (expandedVertices_.size() < count * 12) expandedVertices_.resize(count * 12);
+    expandedCount_ = 0;
     for (std::size_t i = 0; i < count; ++i)
         AppendFacing(instances[i], viewer, directional, focalPixels);
+    const std::size_t faces = expandedCount_ / 4;
     glBindVertexArray(expandedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedVertices_.size() * sizeof(ExpandedVertex)),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedCount_ * sizeof(ExpandedVertex)),
                  expandedVertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(expandedIndices_.size() * sizeof(std::uint32_t)),
-                 expandedIndices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(expandedIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    // Every face is the same two triangles of its four corners, so the indices depend only on
+    // how many faces there are: kept, and grown when a draw needs more.
+    if (faces > indexedFaces_) {
+        indexedFaces_ = std::max(faces, indexedFaces_ * 2);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(indexedFaces_ * 6);
+        for (std::size_t f = 0; f < indexedFaces_; ++f)
+            for (std::uint16_t k : kQuad) indices.push_back(std::uint32_t(f * 4 + k));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(faces * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
 
@@ -220,13 +230,10 @@ void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool di
                                  float focalPixels) {
     int faces[3];
     const int n = FacingFaces(g, viewer, directional, focalPixels, faces);
-    for (int f = 0; f < n; ++f) {
-        // Faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each.
-        const std::uint32_t base = std::uint32_t(expandedVertices_.size());
-        for (int k = 0; k < 4; ++k)
-            expandedVertices_.push_back({meshVertices_[std::size_t(faces[f] * 4 + k)], g});
-        for (std::uint16_t k : kQuad) expandedIndices_.push_back(base + k);
-    }
+    ExpandedVertex* out = expandedVertices_.data() + expandedCount_;
+    for (int f = 0; f < n; ++f)  // faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each
+        for (int k = 0; k < 4; ++k) *out++ = {meshVertices_[std::size_t(faces[f] * 4 + k)], g};
+    expandedCount_ += std::size_t(n) * 4;
 }
 
 void InstancedMesh::SetUpExpanded() {

@@ -91,9 +91,10 @@ private:
     std::size_t capacity_ = 0;
     std::vector<MeshVertex> meshVertices_;
     GLuint expandedVao_ = 0, expandedBuffer_ = 0, expandedIndexBuffer_ = 0;
-    // Per draw, kept for their memory.
+    // Per draw, kept for its memory: the first expandedCount_ are this draw's.
     std::vector<ExpandedVertex> expandedVertices_;
-    std::vector<std::uint32_t> expandedIndices_;
+    std::size_t expandedCount_ = 0;
+    std::size_t indexedFaces_ = 0;  // faces the index buffer holds
 };
 
 }  // namespace quarrow

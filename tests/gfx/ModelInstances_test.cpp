@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/model/Camera.h"
 #include "platform/model/Effects.h"
@@ -87,6 +89,89 @@ TEST(ModelInstances, CollectingCullsHiddenAndOffscreenModelsAndTints) {
     out.clear();
     CollectBoxes(engine, f, out, /*castersOnly=*/true, /*skipStatic=*/true);
     EXPECT_EQ(out.size(), 1u);
+}
+
+// Bits of HiddenFaces' masks.
+constexpr std::uint8_t kPosX = 1, kNegX = 2, kPosY = 4, kNegY = 8, kPosZ = 16, kNegZ = 32;
+
+BoxInstance Box(glm::vec3 size, glm::vec3 at, float alpha = 1.0f, float turnX = 0.0f) {
+    BoxInstance b;
+    b.world = glm::translate(glm::mat4(1.0f), at) *
+              glm::rotate(glm::mat4(1.0f), glm::radians(turnX), glm::vec3(1, 0, 0)) *
+              glm::scale(glm::mat4(1.0f), size);
+    b.colour.a = alpha;
+    return b;
+}
+
+TEST(ModelInstances, OnlyFacesWhollyInsideAnotherOpaqueBoxAreHidden) {
+    const BoxInstance head = Box({0.5f, 0.5f, 0.5f}, {0, 0.25f, 0});
+    struct Case {
+        const char* what;
+        BoxInstance other;
+        std::uint8_t headMask, otherMask;
+    };
+    const Case cases[] = {
+        {"hair over the top", Box({0.56f, 0.12f, 0.54f}, {0, 0.5f, 0}), kPosY, 0},
+        {"hair that leaves a corner out", Box({0.56f, 0.12f, 0.48f}, {0, 0.5f, 0}), 0, 0},
+        {"see-through hair", Box({0.56f, 0.12f, 0.54f}, {0, 0.5f, 0}, 0.5f), 0, 0},
+        {"a box of the same size on top: the faces pressed together",
+         Box({0.5f, 0.5f, 0.5f}, {0, 0.75f, 0}), kPosY, kNegY},
+        {"a plate half sunk in the front: only its back",
+         Box({0.1f, 0.1f, 0.03f}, {0, 0.3f, 0.25f}), 0, kNegZ},
+        {"a plate flush with the front: all but its face",
+         Box({0.1f, 0.1f, 0.03f}, {0, 0.3f, 0.235f}), 0, kPosX | kNegX | kPosY | kNegY | kNegZ},
+        {"a box wholly inside", Box({0.2f, 0.2f, 0.2f}, {0, 0.25f, 0}), 0, 0x3F},
+        {"a turned box out of the bottom: only the faces still inside",
+         Box({0.4f, 0.3f, 0.4f}, {0, 0.1f, 0}, 1.0f, 30.0f), 0, kPosY | kNegZ},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> masks;
+        HiddenFaces({head, c.other}, masks);
+        ASSERT_EQ(masks.size(), 2u);
+        EXPECT_EQ(masks[0], c.headMask) << c.what;
+        EXPECT_EQ(masks[1], c.otherMask) << c.what;
+    }
+}
+
+TEST(ModelInstances, APlannedModelHidesWhatTheFullSearchHidesInEveryPose) {
+    Engine engine;
+    GameObject& o = engine.CreateObject("character");
+    o.transform().localPosition = {3, 0, -2};
+    auto& model = o.AddComponent<BlockyModel>();
+    model.AddPart("head", {0, 1.5f, 0});
+    model.AddPart("legL", {-0.14f, 0.78f, 0});
+    model.AddBox({0.64f, 0.12f, 0.36f}, {0, 0.8f, 0}, glm::vec4(1));            // hips
+    model.AddBox({0.5f, 0.5f, 0.5f}, {0, 0.25f, 0}, glm::vec4(1), "head");      // head
+    model.AddBox({0.56f, 0.12f, 0.54f}, {0, 0.5f, 0}, glm::vec4(1), "head");    // hair
+    model.AddBox({0.25f, 0.64f, 0.27f}, {0, -0.32f, 0}, glm::vec4(1), "legL");  // leg
+    model.AddBox({0.1f, 0.1f, 0.1f}, {0, 0.8f, 0}, glm::vec4(1, 1, 1, 0.5f));   // a glass bead
+    const HiddenFacePlan plan = PlanHiddenFaces(model);
+    for (float swing : {0.0f, 5.0f, 24.0f, -40.0f}) {
+        Pose pose;
+        pose["legL"].rotation = glm::angleAxis(glm::radians(swing), glm::vec3(1, 0, 0));
+        pose["head"].offset = {0, -0.02f, 0.05f};
+        std::vector<BoxInstance> boxes;
+        AppendModelBoxes(model, &pose, o.transform().localToWorld(), boxes);
+        std::vector<std::uint8_t> full, planned;
+        HiddenFaces(boxes, full);
+        HiddenFaces(plan, boxes, planned);
+        EXPECT_EQ(planned, full) << swing << " degrees";
+        EXPECT_EQ(full[1], kPosY) << "the head's top, under the hair";
+        // A small swing keeps the leg's top in the hips; a stride takes its corners out.
+        EXPECT_EQ(full[3] & kPosY, std::abs(swing) < 10.0f ? kPosY : 0) << swing << " degrees";
+    }
+    model.tint.a = 0.5f;  // fading out: all see-through, nothing hides anything
+    std::vector<BoxInstance> faded;
+    AppendModelBoxes(model, nullptr, glm::mat4(1.0f), faded);
+    std::vector<std::uint8_t> masks;
+    HiddenFaces(plan, faded, masks);
+    EXPECT_EQ(masks, std::vector<std::uint8_t>(5, 0));
+
+    const std::uint64_t key = ShapeKey(model);
+    model.flash = 1.0f;
+    EXPECT_EQ(ShapeKey(model), key) << "a flash changes only colours";
+    model.boxes[2].size.z = 0.4f;
+    EXPECT_NE(ShapeKey(model), key);
 }
 
 TEST(Effects, LinesLastOneTickAndBurstsWaitOnlyForARenderer) {

@@ -3,7 +3,9 @@
 // kept free of GL so it is tested headless.
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Animator.h"
@@ -28,6 +30,24 @@ glm::mat4 BoxMatrix(const BlockyModel& model, const ModelBox& box, const Pose* p
 // Appends every box of the model through objectWorld.
 void AppendModelBoxes(const BlockyModel& model, const Pose* pose, const glm::mat4& objectWorld,
                       std::vector<BoxInstance>& out);
+// Per box, the faces that lie wholly inside another opaque box of the list (a head's top under
+// its hair, a leg's top inside the hips): never seen from anywhere, so never drawn. Bit f is face
+// f of the unit cube in the order +X, -X, +Y, -Y, +Z, -Z; see-through boxes neither hide nor
+// get hidden faces. masks is resized to boxes.size().
+void HiddenFaces(const std::vector<BoxInstance>& boxes, std::vector<std::uint8_t>& masks);
+// HiddenFaces worked out once for a model: boxes of one part move together, so what they hide of
+// each other holds in every pose; only pairs of different parts close enough to touch are left
+// to test per pose.
+struct HiddenFacePlan {
+    std::vector<std::uint8_t> rigid;  // per box: the faces its own part hides
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> across;  // (box, a box that may hide it)
+};
+HiddenFacePlan PlanHiddenFaces(const BlockyModel& model);
+// The same as HiddenFaces(boxes) for the model's boxes as AppendModelBoxes gives them.
+void HiddenFaces(const HiddenFacePlan& plan, const std::vector<BoxInstance>& boxes,
+                 std::vector<std::uint8_t>& masks);
+// Changes whenever the model's boxes change shape, place, part or opacity (a plan then is stale).
+std::uint64_t ShapeKey(const BlockyModel& model);
 // A sphere around the model in its object's space (centre at the object), loose enough to hold
 // any pose: parts are allowed to turn freely about their pivots.
 float ModelRadius(const BlockyModel& model);

@@ -142,42 +142,98 @@ void InstancedMesh::Draw(const GpuInstance* data, std::size_t count) {
 }
 
 void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
-                               bool directional) {
+                               bool directional, float focalPixels) {
     if (count == 0) return;
     if (!cube_) {
         Draw(instances, count);
         return;
     }
     if (!expandedVao_) SetUpExpanded();
-    expandedVertices_.clear();
-    expandedIndices_.clear();
-    for (std::size_t i = 0; i < count; ++i) AppendFacing(instances[i], viewer, directional);
+    // Written in place: the store only grows, so a frame neither clears nor reallocates it.
+    if (expandedVertices_.size() < count * 12) expandedVertices_.resize(count * 12);
+    expandedCount_ = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        AppendFacing(instances[i], viewer, directional, focalPixels);
+    const std::size_t faces = expandedCount_ / 4;
     glBindVertexArray(expandedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedVertices_.size() * sizeof(ExpandedVertex)),
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedCount_ * sizeof(ExpandedVertex)),
                  expandedVertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 GLsizeiptr(expandedIndices_.size() * sizeof(std::uint32_t)),
-                 expandedIndices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(expandedIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    // Every face is the same two triangles of its four corners, so the indices depend only on
+    // how many faces there are: kept, and grown when a draw needs more.
+    if (faces > indexedFaces_) {
+        indexedFaces_ = std::max(faces, indexedFaces_ * 2);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(indexedFaces_ * 6);
+        for (std::size_t f = 0; f < indexedFaces_; ++f)
+            for (std::uint16_t k : kQuad) indices.push_back(std::uint32_t(f * 4 + k));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(faces * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
 
-// The (at most three) faces of one box that can face the viewer, found from the box's own
-// (scaled) axes, each vertex carrying the box's attributes.
-void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool directional) {
+float FocalPixels(const glm::mat4& viewProj, int viewportHeight) {
+    // The clip w row holds the view's depth axis (perspective) or nothing (orthographic); the y
+    // row is the depth axis' partner scaled by the projection's focal length.
+    const glm::vec3 w(viewProj[0][3], viewProj[1][3], viewProj[2][3]);
+    if (glm::length(w) < 1e-6f) return 0.0f;
+    const glm::vec3 y(viewProj[0][1], viewProj[1][1], viewProj[2][1]);
+    return glm::length(y) / glm::length(w) * 0.5f * float(viewportHeight);
+}
+
+namespace {
+
+// Eyes, mouths, wounds: boxes far thinner one way than the others.
+constexpr float kPlateThickness = 0.05f;
+
+// The thin axis of a plate whose edges are a pixel wide or less from the viewer, else -1.
+int SliverAxis(const glm::vec3 axes[3], glm::vec3 toViewer, float focalPixels) {
+    float length[3];
+    for (int a = 0; a < 3; ++a) length[a] = glm::length(axes[a]);
+    const int thin = int(std::min_element(length, length + 3) - length);
+    const float t = length[thin];
+    if (t > kPlateThickness || t * 2.0f > std::min(length[(thin + 1) % 3], length[(thin + 2) % 3]))
+        return -1;
+    const float distance = glm::length(toViewer);
+    if (distance < 1e-4f) return -1;
+    // The edge's width across the line of sight, in pixels.
+    const float along = glm::dot(axes[thin], toViewer) / (t * distance);
+    const float pixels =
+        t * focalPixels / distance * std::sqrt(std::max(0.0f, 1.0f - along * along));
+    return pixels <= 1.0f ? thin : -1;
+}
+
+}  // namespace
+
+int InstancedMesh::FacingFaces(const GpuInstance& g, glm::vec3 viewer, bool directional,
+                               float focalPixels, int faces[3]) {
     const glm::vec3 d = directional ? viewer : viewer - InstancePosition(g);
     const glm::vec3 axes[3] = {{g.rows[0], g.rows[4], g.rows[8]},
                                {g.rows[1], g.rows[5], g.rows[9]},
                                {g.rows[2], g.rows[6], g.rows[10]}};
+    const int sliver = directional || focalPixels <= 0.0f ? -1 : SliverAxis(axes, d, focalPixels);
+    const std::uint8_t hidden = g.params[2];
+    int n = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        // Faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each.
+        if (sliver >= 0 && axis != sliver) continue;  // only the broad face shows
         const int face = axis * 2 + (glm::dot(d, axes[axis]) > 0 ? 0 : 1);
-        const std::uint32_t base = std::uint32_t(expandedVertices_.size());
-        for (int k = 0; k < 4; ++k)
-            expandedVertices_.push_back({meshVertices_[std::size_t(face * 4 + k)], g});
-        for (std::uint16_t k : kQuad) expandedIndices_.push_back(base + k);
+        if (!(hidden & (1u << face))) faces[n++] = face;
     }
+    return n;
+}
+
+// The (at most three) faces of one box that can face the viewer, found from the box's own
+// (scaled) axes, each vertex carrying the box's attributes.
+void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool directional,
+                                 float focalPixels) {
+    int faces[3];
+    const int n = FacingFaces(g, viewer, directional, focalPixels, faces);
+    ExpandedVertex* out = expandedVertices_.data() + expandedCount_;
+    for (int f = 0; f < n; ++f)  // faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each
+        for (int k = 0; k < 4; ++k) *out++ = {meshVertices_[std::size_t(faces[f] * 4 + k)], g};
+    expandedCount_ += std::size_t(n) * 4;
 }
 
 void InstancedMesh::SetUpExpanded() {

@@ -11,7 +11,9 @@
 namespace quarrow {
 
 // What the shaders read per instance (56 bytes): a 3x4 world matrix in rows, an RGBA colour and
-// (emissive, texture layer, extra, small) as bytes.
+// (emissive, texture layer, extra, small) as bytes. For boxes, extra holds the faces never seen
+// (bit f for face f: +X, -X, +Y, -Y, +Z, -Z), which DrawFacing leaves out; the shaders read it
+// only for decals.
 struct GpuInstance {
     float rows[12];
     std::uint8_t colour[4];
@@ -29,6 +31,13 @@ inline glm::vec3 InstancePosition(const GpuInstance& g) {
 inline bool InstanceIsSmall(const GpuInstance& g) {
     return g.params[3] != 0;
 }
+inline std::uint8_t& HiddenFaceMask(GpuInstance& g) {
+    return g.params[2];
+}
+
+// Pixels a unit spans at a unit's distance, for a perspective view drawn viewportHeight pixels
+// high; 0 for an orthographic one.
+float FocalPixels(const glm::mat4& viewProj, int viewportHeight);
 
 class InstancedMesh {
 public:
@@ -43,18 +52,26 @@ public:
     // Cubes only: draws just the (at most three) faces of each box that can face the viewer:
     // half the vertices and triangles, which the software renderer pays for one by one. The
     // viewer is a point (a camera) or, with directional, a direction toward it (a sun). One
-    // draw, in the boxes' order.
+    // draw, in the boxes' order. Faces in a box's HiddenFaceMask are left out; with
+    // focalPixels (FocalPixels, 0 = off) so are a thin plate's edges where they are a pixel wide
+    // or less.
     void DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
-                    bool directional);
-    void DrawFacing(const std::vector<GpuInstance>& v, glm::vec3 viewer, bool directional) {
-        DrawFacing(v.data(), v.size(), viewer, directional);
+                    bool directional, float focalPixels = 0.0f);
+    void DrawFacing(const std::vector<GpuInstance>& v, glm::vec3 viewer, bool directional,
+                    float focalPixels = 0.0f) {
+        DrawFacing(v.data(), v.size(), viewer, directional, focalPixels);
     }
+    // The faces DrawFacing draws of one box, as indices into the cube's faces (+X, -X, +Y, -Y,
+    // +Z, -Z); returns how many (0..3).
+    static int FacingFaces(const GpuInstance& box, glm::vec3 viewer, bool directional,
+                           float focalPixels, int faces[3]);
 
 private:
     void Upload(const GpuInstance* data, std::size_t count);
     void PointInstanceAttributes(std::size_t base, GLsizei stride);
     void SetUpExpanded();
-    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional);
+    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional,
+                      float focalPixels);
 
     struct MeshVertex {
         float pos[3];
@@ -74,9 +91,10 @@ private:
     std::size_t capacity_ = 0;
     std::vector<MeshVertex> meshVertices_;
     GLuint expandedVao_ = 0, expandedBuffer_ = 0, expandedIndexBuffer_ = 0;
-    // Per draw, kept for their memory.
+    // Per draw, kept for its memory: the first expandedCount_ are this draw's.
     std::vector<ExpandedVertex> expandedVertices_;
-    std::vector<std::uint32_t> expandedIndices_;
+    std::size_t expandedCount_ = 0;
+    std::size_t indexedFaces_ = 0;  // faces the index buffer holds
 };
 
 }  // namespace quarrow

@@ -37,12 +37,16 @@ float MaxScale(const glm::mat4& m) {
         {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
-void Pack(const std::vector<BoxInstance>& boxes, const BoxTextures& textures,
-          std::vector<GpuInstance>& solid, std::vector<GpuInstance>& seeThrough) {
-    for (const BoxInstance& b : boxes) {
+// hidden: per box, the faces never seen (HiddenFaces), or null.
+void Pack(const std::vector<BoxInstance>& boxes, const std::uint8_t* hidden,
+          const BoxTextures& textures, std::vector<GpuInstance>& solid,
+          std::vector<GpuInstance>& seeThrough) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const BoxInstance& b = boxes[i];
         const int layer = b.texture ? textures.Layer(*b.texture) : 0;
-        (b.colour.a < 0.999f ? seeThrough : solid)
-            .push_back(PackInstance(b.world, b.colour, b.emissive, layer));
+        GpuInstance g = PackInstance(b.world, b.colour, b.emissive, layer);
+        if (hidden) HiddenFaceMask(g) = hidden[i];
+        (b.colour.a < 0.999f ? seeThrough : solid).push_back(g);
     }
 }
 
@@ -134,7 +138,7 @@ void SceneGather::Collect(Engine& engine) {
 
 void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
                                const BoxTextures& textures, GatheredScene& out) {
-    std::vector<BoxInstance> boxes;
+    std::vector<BoxInstance>& boxes = boxes_;
     for (BlockyModel* m : models_) {
         if (!m->enabled || !m->visible || m->boxes.empty()) continue;
         ++out.models;
@@ -146,7 +150,7 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
                 const glm::mat4 world = m->transform().localToWorld();
                 boxes.clear();
                 AppendModelBoxes(*m, nullptr, world, boxes);
-                Pack(boxes, textures, e.solid, e.seeThrough);
+                Pack(boxes, nullptr, textures, e.solid, e.seeThrough);
                 e.centre = glm::vec3(world[3]);
                 e.radius = ModelRadius(*m) * MaxScale(world);
                 e.casts = m->castsShadow;
@@ -169,7 +173,9 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         const Pose* pose = FindPose(*m);
         AppendModelBoxes(*m, pose, world, boxes);
         const std::size_t solidBefore = out.solid.size(), seeBefore = out.seeThrough.size();
-        Pack(boxes, textures, out.solid, out.seeThrough);
+        // Faces inside the model's other boxes are never seen: the view leaves them out.
+        HiddenFaces(PlanOf(*m), boxes, hidden_);
+        Pack(boxes, hidden_.data(), textures, out.solid, out.seeThrough);
         // Characters (posed models) of small boxes cast one box around them.
         if (inShadow && pose && out.solid.size() > solidBefore &&
             std::all_of(out.solid.begin() + std::ptrdiff_t(solidBefore), out.solid.end(),
@@ -178,12 +184,17 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
                 CasterProxy(out.solid.data() + solidBefore, out.solid.size() - solidBefore, world));
         else if (inShadow)
             for (std::size_t i = solidBefore; i < out.solid.size(); ++i)
-                if (CastsVisibleShadow(out.solid[i])) out.casters.push_back(out.solid[i]);
+                if (CastsVisibleShadow(out.solid[i])) {
+                    // A face may be hidden by a box that casts no shadow: the map draws it.
+                    out.casters.push_back(out.solid[i]);
+                    HiddenFaceMask(out.casters.back()) = 0;
+                }
         if (!inView) {  // only wanted for its shadow
             out.solid.resize(solidBefore);
             out.seeThrough.resize(seeBefore);
         }
     }
+    std::erase_if(facePlans_, [&](const auto& kv) { return kv.second.seen != frame_; });
     // Static objects not seen this frame were destroyed: forget them.
     if (std::erase_if(statics_, [&](const auto& kv) { return kv.second.seen != frame_; }) > 0)
         ++generation_;
@@ -194,6 +205,17 @@ void SceneGather::GatherModels(const Frustum& view, const Frustum* shadowView,
         else
             ++out.culled;
     }
+}
+
+const HiddenFacePlan& SceneGather::PlanOf(const BlockyModel& model) {
+    FacePlan& p = facePlans_[model.gameObject().id()];
+    const std::uint64_t key = ShapeKey(model);
+    if (p.seen == 0 || p.key != key) {
+        p.plan = PlanHiddenFaces(model);
+        p.key = key;
+    }
+    p.seen = frame_;
+    return p.plan;
 }
 
 void SceneGather::MergeStatics() {

@@ -11,6 +11,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/model/Frustum.h"
+#include "platform/model/ModelInstances.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/render/StaticBatch.h"
@@ -94,6 +95,16 @@ private:
     std::vector<Light*> lights_;
     std::vector<Decal*> decals_;
     std::vector<LineRenderer*> lines_;
+    // Per model, kept for their memory.
+    std::vector<BoxInstance> boxes_;
+    std::vector<std::uint8_t> hidden_;
+    struct FacePlan {
+        HiddenFacePlan plan;
+        std::uint64_t key = 0;  // ShapeKey when planned
+        std::uint64_t seen = 0;
+    };
+    const HiddenFacePlan& PlanOf(const BlockyModel& model);
+    std::unordered_map<ObjectId, FacePlan> facePlans_;  // moving models
 
     void MergeStatics();
 

@@ -1,0 +1,139 @@
+// The per-frame CPU work of a crowd's boxes before any GL: posing 100 walking zombies into world
+// boxes, and finding the faces that lie inside their other boxes (never drawn): searching every
+// pair of boxes, and with each model's plan; and how many faces the crowd then draws. Headless.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "enemies/EnemyModels.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/model/BlockyModel.h"
+#include "platform/model/Camera.h"
+#include "platform/model/ModelInstances.h"
+#include "platform/render/InstancedMesh.h"
+
+namespace {
+using namespace quarrow;
+
+constexpr int kCrowd = 100;
+
+struct Crowd {
+    Engine engine;
+    std::vector<BlockyModel*> models;
+    Crowd() {
+        ZombieLook look;
+        look.skin = {0.4f, 0.6f, 0.3f, 1};
+        for (int i = 0; i < kCrowd; ++i) {
+            GameObject& o = engine.CreateObject("zombie");
+            o.transform().localPosition = {float(i % 10), 0, float(i / 10)};
+            auto& model = o.AddComponent<BlockyModel>();
+            BuildZombieModel(model, look, i % 10 == 0, 0.0f);
+            auto& animator = o.AddComponent<Animator>();
+            AddZombieClips(animator, look, 0.0f, 1.2f, 1.0f);
+            animator.Play(kWalkClip);
+            animator.Advance(0.05f * float(i));  // strides out of step
+            models.push_back(&model);
+        }
+    }
+};
+
+void BM_PoseCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<BoxInstance> boxes;
+    for (auto _ : state) {
+        for (BlockyModel* m : crowd.models) {
+            boxes.clear();
+            AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), boxes);
+            benchmark::DoNotOptimize(boxes.data());
+        }
+    }
+    state.counters["boxes"] = double(boxes.size()) * kCrowd;
+}
+BENCHMARK(BM_PoseCrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_HiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<std::vector<BoxInstance>> posed;
+    for (BlockyModel* m : crowd.models) {
+        posed.emplace_back();
+        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
+    }
+    std::vector<std::uint8_t> masks;
+    int hidden = 0;
+    for (auto _ : state) {
+        hidden = 0;
+        for (const auto& boxes : posed) {
+            HiddenFaces(boxes, masks);
+            for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
+        }
+        benchmark::DoNotOptimize(hidden);
+    }
+    state.counters["hidden_faces"] = hidden;
+}
+BENCHMARK(BM_HiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+// What the renderer does each frame: the plan made once per model, the pairs of parts tested.
+void BM_PlannedHiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<std::vector<BoxInstance>> posed;
+    std::vector<HiddenFacePlan> plans;
+    for (BlockyModel* m : crowd.models) {
+        posed.emplace_back();
+        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
+        plans.push_back(PlanHiddenFaces(*m));
+    }
+    std::vector<std::uint8_t> masks;
+    int hidden = 0;
+    for (auto _ : state) {
+        hidden = 0;
+        for (std::size_t k = 0; k < posed.size(); ++k) {
+            HiddenFaces(plans[k], posed[k], masks);
+            for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
+        }
+        benchmark::DoNotOptimize(hidden);
+    }
+    state.counters["hidden_faces"] = hidden;
+}
+BENCHMARK(BM_PlannedHiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+// The faces the crowd draws from the game's camera (18 up, 11 back, 58 degrees down, 45 degrees
+// high at 720 pixels): all that face it, less the hidden ones, less the thin plates' far edges.
+void BM_CrowdFacesFromTheGamesCamera(benchmark::State& state) {
+    Crowd crowd;
+    const glm::vec3 eye{4.5f, 18.0f, 4.5f - 11.0f};
+    const float focal = FocalPixels(
+        ProjectionMatrix(Projection::Perspective, 45.0f, 10.0f, 16.0f / 9.0f, 0.3f, 300.0f) *
+            ViewMatrix(eye, LookDown(58)),
+        720);
+    std::vector<BoxInstance> boxes;
+    std::vector<std::uint8_t> masks;
+    std::vector<HiddenFacePlan> plans;
+    for (BlockyModel* m : crowd.models) plans.push_back(PlanHiddenFaces(*m));
+    int facing = 0, unhidden = 0, drawn = 0;
+    for (auto _ : state) {
+        facing = unhidden = drawn = 0;
+        for (std::size_t k = 0; k < crowd.models.size(); ++k) {
+            const BlockyModel& m = *crowd.models[k];
+            boxes.clear();
+            AppendModelBoxes(m, FindPose(m), m.transform().localToWorld(), boxes);
+            HiddenFaces(plans[k], boxes, masks);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                GpuInstance g = PackInstance(boxes[i].world, boxes[i].colour, 0.0f, 0);
+                int faces[3];
+                facing += InstancedMesh::FacingFaces(g, eye, false, 0.0f, faces);
+                HiddenFaceMask(g) = masks[i];
+                unhidden += InstancedMesh::FacingFaces(g, eye, false, 0.0f, faces);
+                drawn += InstancedMesh::FacingFaces(g, eye, false, focal, faces);
+            }
+        }
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.counters["facing"] = facing;
+    state.counters["not_hidden"] = unhidden;
+    state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_CrowdFacesFromTheGamesCamera)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

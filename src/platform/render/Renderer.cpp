@@ -266,8 +266,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     for (int g = 0; g < kBoxGroups; ++g) {
         if (groups_[g].empty()) continue;
         useGroup(g);
-        cube_->DrawFacing(groups_[g], view.eye, false,
-                          FocalPixels(view.viewProj, view.viewport.y));
+        cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y));
         drawn += groups_[g].size();
         if (!flushed && drawn >= half && drawn < scene.solid.size()) {
             glFlush();

@@ -8,9 +8,10 @@ namespace {
 std::string Header(const Variant& v) {
     return fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n"
-        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n",
+        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n#define GROUND_MASK {}\n",
         v.shadows && !v.vertexShadow ? 1 : 0, v.localLights ? 1 : 0, kMaxLights,
-        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0);
+        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0,
+        v.shadows && !v.vertexShadow && v.groundMask ? 1 : 0);
 }
 
 // Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
@@ -75,7 +76,11 @@ uniform sampler2DShadow uShadowMap;
 out vec4 vColour;
 #if SHADOWS
 out vec3 vLit;
+#if GROUND_MASK
+out vec2 vShadow;  // where in the floor mask
+#else
 out vec3 vShadow;  // position in the shadow maps
+#endif
 #endif
 vec3 Shoulder(vec3 lit) {
     vec3 over = max(lit - 0.8, 0.0);
@@ -105,7 +110,11 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 #if SHADOWS
     vColour = vec4(dark, colour.a);
     vLit = lit;
+#if GROUND_MASK
+    vShadow = shadowAt.xy;
+#else
     vShadow = shadowAt;
+#endif
 #else
     vColour = vec4(mix(dark, lit, texture(uShadowMap, shadowAt)), colour.a);
 #endif
@@ -116,20 +125,28 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 }
 )";
 
-// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) and the texel. Textures hold
-// the square roots of their values, as the framebuffer does, so a pixel is a multiplication.
+// Per pixel: the sun's shadow (one bilinear compare, or on the ground one bilinear fetch of the
+// floor mask: soft 2x2 edges either way) and the texel. Textures hold the square roots of their
+// values, as the framebuffer does, so a pixel is a multiplication.
 constexpr const char* kFragmentLighting = R"(
 in vec4 vColour;
 #if SHADOWS
-uniform sampler2DShadow uShadowMap;
 in vec3 vLit;
+#if GROUND_MASK
+uniform sampler2D uShadowMask;
+in vec2 vShadow;
+float Sunlit() { return texture(uShadowMask, vShadow).r; }
+#else
+uniform sampler2DShadow uShadowMap;
 in vec3 vShadow;
+float Sunlit() { return texture(uShadowMap, vShadow); }
+#endif
 #endif
 
 // The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes).
 vec3 Shade(vec3 texel) {
 #if SHADOWS
-    return texel * mix(vColour.rgb, vLit, texture(uShadowMap, vShadow));
+    return texel * mix(vColour.rgb, vLit, Sunlit());
 #else
     return texel * vColour.rgb;
 #endif
@@ -259,13 +276,29 @@ void main() {
 }
 
 std::string ShadowVertex() {
-    return std::string("#version 330 core\n") + kInputs + R"(
-void main() { gl_Position = uViewProj * (InstanceMatrix() * vec4(aPos, 1.0)); }
+    return fmt::format("#version 330 core\n#define GROUND_LEVEL {:.3f}\n", kGroundLevel) + kInputs +
+           R"(
+flat out float vFloor;
+void main() {
+    mat4 model = InstanceMatrix();
+    vec4 world = model * vec4(aPos, 1.0);
+    // The flat top (or bottom) of a slab at floor level is the floor itself; a wall's side is
+    // not, however low.
+    vec3 n = mat3(model) * aNormal;
+    vFloor = abs(n.y) * abs(n.y) > 0.8 * dot(n, n) && world.y <= GROUND_LEVEL ? 1.0 : 0.0;
+    gl_Position = uViewProj * world;
+}
 )";
 }
 
+// Depth, and the floor mask: whatever is nearest the sun shadows the floor unless it is the
+// floor.
 std::string ShadowFragment() {
-    return "#version 330 core\nvoid main() {}\n";
+    return R"(#version 330 core
+flat in float vFloor;
+out vec4 fragMask;
+void main() { fragMask = vec4(vFloor); }
+)";
 }
 
 }  // namespace quarrow::shaders

@@ -154,11 +154,14 @@ void Renderer::DrawShadows(bool redrawStatic) {
     if (redrawStatic) {
         staticCasters_.clear();
         gather_.CollectStaticCasters(shadows_.frustum(), staticCasters_);
+        // Floor-level slabs cast next to nothing, and would darken the whole floor's mask.
+        std::erase_if(staticCasters_, IsGround);
         shadows_.DrawStatic(staticCasters_, *cube_, shadowProgram_);
         stats_.staticShadowBoxes = int(staticCasters_.size());
     } else {
         stats_.staticShadowBoxes = 0;
     }
+    std::erase_if(scene_.casters, IsGround);
     shadows_.DrawDynamic(scene_.casters, *cube_, shadowProgram_);
     const ShadowMaps::TexelRect copy = shadows_.lastCopy();
     stats_.shadowCopyTexels = copy.empty() ? 0 : (copy.x1 - copy.x0) * (copy.y1 - copy.y0);

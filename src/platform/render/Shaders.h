@@ -17,9 +17,6 @@
 namespace quarrow::shaders {
 
 constexpr int kMaxLights = 8;  // of each kind
-// Surfaces up to this height are the floor in the shadow maps' floor mask (a floor's top is at
-// most 0.05).
-constexpr float kGroundLevel = 0.1f;
 
 struct Variant {
     bool shadows = false;

@@ -5,8 +5,8 @@
 // starts as a copy of the first and gets everything that moves drawn into it. The software
 // renderer pays for every triangle, and the still boxes are most of them; it pays for every
 // texel too, so the copy covers only where moving boxes are and were last frame.
-// Each map holds beside its depth a mask of the floor (surfaces no higher than
-// shaders::kGroundLevel): 1 where the floor is lit, 0 where something above it is nearer the sun.
+// Each map holds beside its depth a mask of the floor: 1 where the floor is lit, 0 where a
+// caster is between it and the sun (casters are never at floor level: see DrawStatic).
 // Read with bilinear filtering it gives the floor the same soft 2x2 edge as a filtered depth
 // compare, for much less: the software renderer filters bytes quickly and depth compares slowly,
 // and the floor is most of the screen.
@@ -48,6 +48,7 @@ public:
     const glm::mat4& viewProj() const { return viewProj_; }
     Frustum frustum() const { return Frustum(viewProj_); }
 
+    // The casters must all stand above the floor: anything drawn shadows the floor's mask.
     void DrawStatic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
                     const gl::Program& depth);
     void DrawDynamic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,

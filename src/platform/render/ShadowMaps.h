@@ -8,8 +8,8 @@
 // Each map holds beside its depth a mask of the floor: 1 where the floor is lit, 0 where a
 // caster is between it and the sun (casters are never at floor level: see DrawStatic).
 // Read with bilinear filtering it gives the floor the same soft 2x2 edge as a filtered depth
-// compare, for much less: the software renderer filters bytes quickly and depth compares slowly,
-// and the floor is most of the screen.
+// compare for less: the software renderer filters bytes on a fast path, a depth compare on its
+// general one, and the floor is most of the screen.
 #include <glm/glm.hpp>
 
 #include <cstdint>

@@ -31,6 +31,7 @@ constexpr float kPuffDecal = 0.5f;
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
 constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, not for themselves
+constexpr int kShadowMaskUnit = 3;   // the ground: the floor mask
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
 constexpr int kBoxGroups = 6;
 // Floors and other slabs whose top is at ground level: everything stands on them, so they hide
@@ -82,15 +83,19 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
 
 bool Renderer::BuildPrograms(const shaders::Variant& v, std::string* error) {
     auto p = std::make_unique<Programs>();
-    auto box = [&](gl::Program& program, const char* name, bool vertexShadow, bool textured) {
+    auto box = [&](gl::Program& program, const char* name, bool vertexShadow, bool textured,
+                   bool ground = false) {
         shaders::Variant b = v;
         b.vertexShadow = vertexShadow;
         b.textured = textured;
+        b.groundMask = ground;
         return program.Build(name, shaders::BoxVertex(b), shaders::BoxFragment(b), error);
     };
     if (!box(p->box, "box", false, true) || !box(p->plain, "plain box", false, false) ||
         (v.shadows && (!box(p->smallBox, "small box", true, true) ||
-                       !box(p->smallPlain, "small plain box", true, false))) ||
+                       !box(p->smallPlain, "small plain box", true, false) ||
+                       !box(p->ground, "ground", false, true, true) ||
+                       !box(p->groundPlain, "plain ground", false, false, true))) ||
         !p->decal.Build("decal", shaders::DecalVertex(v), shaders::DecalFragment(v), error))
         return false;
     programs_[v.key()] = std::move(p);
@@ -138,6 +143,7 @@ void Renderer::SetSceneUniforms(const gl::Program& p, const GatheredScene& scene
     glUniform1f(p.Uniform("uGroundY"), 0.0f);
     glUniform1i(p.Uniform("uTextures"), kTextureUnit);
     glUniform1i(p.Uniform("uShadowMap"), kShadowUnit);
+    glUniform1i(p.Uniform("uShadowMask"), kShadowMaskUnit);
     if (shadows)
         glUniformMatrix4fv(p.Uniform("uLightViewProj"), 1, GL_FALSE,
                            glm::value_ptr(shadows_.viewProj()));
@@ -172,11 +178,14 @@ void Renderer::DrawShadows(bool redrawStatic) {
     if (redrawStatic) {
         staticCasters_.clear();
         gather_.CollectStaticCasters(shadows_.frustum(), staticCasters_);
+        // Floor-level slabs cast next to nothing, and would darken the whole floor's mask.
+        std::erase_if(staticCasters_, IsGround);
         shadows_.DrawStatic(staticCasters_, *cube_, shadowProgram_);
         stats_.staticShadowBoxes = int(staticCasters_.size());
     } else {
         stats_.staticShadowBoxes = 0;
     }
+    std::erase_if(scene_.casters, IsGround);
     shadows_.DrawDynamic(scene_.casters, *cube_, shadowProgram_);
     const ShadowMaps::TexelRect copy = shadows_.lastCopy();
     stats_.shadowCopyTexels = copy.empty() ? 0 : (copy.x1 - copy.x0) * (copy.y1 - copy.y0);
@@ -224,6 +233,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     textures_->Bind(kTextureUnit);
     shadows_.Bind(kShadowUnit);
     shadows_.BindStill(kStillShadowUnit);
+    shadows_.BindMask(kShadowMaskUnit);
 
     // Near boxes first, so the depth test spares the pixels they hide; floors and other huge
     // boxes (hidden most) last.
@@ -244,8 +254,8 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
         shadows ? &programs->smallBox : &programs->box,
         &programs->plain,
         &programs->box,
-        &programs->plain,
-        &programs->box};
+        shadows ? &programs->groundPlain : &programs->plain,
+        shadows ? &programs->ground : &programs->box};
     auto useGroup = [&](int g) {
         SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
         if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);

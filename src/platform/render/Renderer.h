@@ -70,9 +70,10 @@ public:
 
 private:
     // One set per (shadows, local lights): boxes by whether they are textured and, with
-    // shadows, small boxes' own pair that looks the shadow up per vertex.
+    // shadows, small boxes' own pair that looks the shadow up per vertex and the ground's pair
+    // that reads the floor mask.
     struct Programs {
-        gl::Program box, plain, smallBox, smallPlain, decal;
+        gl::Program box, plain, smallBox, smallPlain, ground, groundPlain, decal;
     };
     struct View {
         glm::mat4 viewProj{1.0f};

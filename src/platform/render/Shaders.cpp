@@ -8,9 +8,10 @@ namespace {
 std::string Header(const Variant& v) {
     return fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n"
-        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n",
+        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n#define GROUND_MASK {}\n",
         v.shadows && !v.vertexShadow ? 1 : 0, v.localLights ? 1 : 0, kMaxLights,
-        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0);
+        v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0,
+        v.shadows && !v.vertexShadow && v.groundMask ? 1 : 0);
 }
 
 // Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
@@ -72,10 +73,23 @@ uniform sampler2DShadow uShadowMap;
 // the glow); a is alpha. With a shadow map vColour is the colour in shadow and vLit the one in
 // sunlight, and the pixel blends the two by its shadow lookup: exact where a face is wholly lit
 // or shadowed, and the 2x2 filtered edge between is a blend either way.
+// On the ground both are one a face (flat: the software renderer interpolates nothing for them).
+#if GROUND_MASK
+flat out vec4 vColour;
+#else
 out vec4 vColour;
+#endif
 #if SHADOWS
+#if GROUND_MASK
+flat out vec3 vLit;
+#else
 out vec3 vLit;
+#endif
+#if GROUND_MASK
+out vec2 vShadow;  // where in the floor mask
+#else
 out vec3 vShadow;  // position in the shadow maps
+#endif
 #endif
 vec3 Shoulder(vec3 lit) {
     vec3 over = max(lit - 0.8, 0.0);
@@ -83,6 +97,11 @@ vec3 Shoulder(vec3 lit) {
 }
 void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bool localLights) {
     float side = 1.0 - abs(n.y);
+#if GROUND_MASK
+    // One colour a face: a floor slab's thin side is lit as at its middle, below the floor.
+    localY = 0.5;
+    world.y = min(world.y, uGroundY);
+#endif
     float ao = mix(1.0, mix(0.52, 1.0, clamp((world.y - uGroundY) / 0.85, 0.0, 1.0)), side);
     ao *= mix(1.0, mix(0.84, 1.0, localY), side);
     ao *= n.y < -0.5 ? 0.6 : 1.0;
@@ -105,7 +124,11 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 #if SHADOWS
     vColour = vec4(dark, colour.a);
     vLit = lit;
+#if GROUND_MASK
+    vShadow = shadowAt.xy;
+#else
     vShadow = shadowAt;
+#endif
 #else
     vColour = vec4(mix(dark, lit, texture(uShadowMap, shadowAt)), colour.a);
 #endif
@@ -116,20 +139,36 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 }
 )";
 
-// Per pixel: the sun's shadow (one bilinear compare: soft 2x2 edges) and the texel. Textures hold
-// the square roots of their values, as the framebuffer does, so a pixel is a multiplication.
+// Per pixel: the sun's shadow (one bilinear compare, or on the ground one bilinear fetch of the
+// floor mask: soft 2x2 edges either way) and the texel. Textures hold the square roots of their
+// values, as the framebuffer does, so a pixel is a multiplication.
 constexpr const char* kFragmentLighting = R"(
+#if GROUND_MASK
+flat in vec4 vColour;
+#else
 in vec4 vColour;
+#endif
 #if SHADOWS
-uniform sampler2DShadow uShadowMap;
+#if GROUND_MASK
+flat in vec3 vLit;
+#else
 in vec3 vLit;
+#endif
+#if GROUND_MASK
+uniform sampler2D uShadowMask;
+in vec2 vShadow;
+float Sunlit() { return texture(uShadowMask, vShadow).r; }
+#else
+uniform sampler2DShadow uShadowMap;
 in vec3 vShadow;
+float Sunlit() { return texture(uShadowMap, vShadow); }
+#endif
 #endif
 
 // The framebuffer colour of a pixel whose encoded texel is texel (white for untextured boxes).
 vec3 Shade(vec3 texel) {
 #if SHADOWS
-    return texel * mix(vColour.rgb, vLit, texture(uShadowMap, vShadow));
+    return texel * mix(vColour.rgb, vLit, Sunlit());
 #else
     return texel * vColour.rgb;
 #endif
@@ -141,7 +180,8 @@ vec3 Shade(vec3 texel) {
 std::string BoxVertex(const Variant& v) {
     return Header(v) + kInputs + kLocalLights + kVertexLighting + R"(
 #if TEXTURED
-out vec3 vTex;  // texture coordinates (repeating once per unit of every face) and layer
+out vec2 vTex;  // texture coordinates, repeating once per unit of every face
+flat out int vLayer;
 #endif
 void main() {
     mat4 model = InstanceMatrix();
@@ -151,7 +191,8 @@ void main() {
     vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
     vec3 p = (aPos + 0.5) * size;
     vec3 an = abs(aNormal);
-    vTex = vec3(an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy), iParams.y * 255.0);
+    vTex = an.x > 0.5 ? p.zy : (an.y > 0.5 ? p.xz : p.xy);
+    vLayer = int(iParams.y * 255.0 + 0.5);
 #endif
     FaceLight(world.xyz, n, aPos.y + 0.5, iColour, iParams.x, iParams.w > 0.5);
     gl_Position = uViewProj * world;
@@ -164,11 +205,12 @@ std::string BoxFragment(const Variant& v) {
 out vec4 fragColour;
 #if TEXTURED
 uniform sampler2DArray uTextures;
-in vec3 vTex;
+in vec2 vTex;
+flat in int vLayer;
 void main() {
     // Layer 0 is plain white: every box of a textured group samples, so no pixel waits on a
     // branch.
-    ivec3 texel = ivec3(ivec2(fract(vTex.xy) * 32.0), int(vTex.z + 0.5));
+    ivec3 texel = ivec3(ivec2(fract(vTex) * 32.0), vLayer);
     vec3 tex = texelFetch(uTextures, texel, 0).rgb;
     fragColour = vec4(Shade(tex), vColour.a);
 }
@@ -290,8 +332,10 @@ void main() { gl_Position = uViewProj * (InstanceMatrix() * vec4(aPos, 1.0)); }
 )";
 }
 
+// Depth, and the floor mask: no caster lies at floor level, so whatever is drawn shadows the
+// floor.
 std::string ShadowFragment() {
-    return "#version 330 core\nvoid main() {}\n";
+    return "#version 330 core\nout vec4 fragMask;\nvoid main() { fragMask = vec4(0.0); }\n";
 }
 
 }  // namespace quarrow::shaders

@@ -90,19 +90,37 @@ void ShadowMaps::Create(Map& m) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // The floor's mask: a byte a texel, read with plain bilinear filtering. Clamped to its edge,
+    // which no caster is drawn on (it stays lit, as outside the map is): the software renderer
+    // filters bytes on its fast path only with the simple wrap modes.
+    glGenTextures(1, &m.mask);
+    glBindTexture(GL_TEXTURE_2D, m.mask);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &m.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m.mask, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     // Empty until drawn: everything lit.
     glViewport(0, 0, size_, size_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    Clear();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ShadowMaps::Clear() {
+    const float lit[4] = {1, 1, 1, 1};
+    glClearBufferfv(GL_COLOR, 0, lit);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void ShadowMaps::Destroy(Map& m) {
     if (m.texture) glDeleteTextures(1, &m.texture);
+    if (m.mask) glDeleteTextures(1, &m.mask);
     if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
     m = {};
 }
@@ -200,7 +218,7 @@ void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, Instanced
             glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dynamic_.fbo);
             glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
-                              copy.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                              copy.y1, GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         lastCopy_ = copy;
         dynamicDrawn_ = now;
@@ -210,7 +228,10 @@ void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, Instanced
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glViewport(0, 0, size_, size_);
-    if (&m == &static_) glClear(GL_DEPTH_BUFFER_BIT);
+    if (&m == &static_) Clear();
+    // The outermost texels stay lit: the mask is clamped to them.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, size_ - 2, size_ - 2);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -222,6 +243,7 @@ void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, Instanced
     glUniformMatrix4fv(depth.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     cube.DrawFacing(casters, -sun_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -238,6 +260,11 @@ void ShadowMaps::DrawDynamic(const std::vector<GpuInstance>& casters, InstancedM
 void ShadowMaps::BindStill(int unit) const {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, static_.texture);
+}
+
+void ShadowMaps::BindMask(int unit) const {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, dynamic_.mask);
 }
 
 void ShadowMaps::Bind(int unit) const {

@@ -5,6 +5,11 @@
 // starts as a copy of the first and gets everything that moves drawn into it. The software
 // renderer pays for every triangle, and the still boxes are most of them; it pays for every
 // texel too, so the copy covers only where moving boxes are and were last frame.
+// Each map holds beside its depth a mask of the floor: 1 where the floor is lit, 0 where a
+// caster is between it and the sun (casters are never at floor level: see DrawStatic).
+// Read with bilinear filtering it gives the floor the same soft 2x2 edge as a filtered depth
+// compare for less: the software renderer filters bytes on a fast path, a depth compare on its
+// general one, and the floor is most of the screen.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -43,6 +48,7 @@ public:
     const glm::mat4& viewProj() const { return viewProj_; }
     Frustum frustum() const { return Frustum(viewProj_); }
 
+    // The casters must all stand above the floor: anything drawn shadows the floor's mask.
     void DrawStatic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
                     const gl::Program& depth);
     void DrawDynamic(const std::vector<GpuInstance>& casters, InstancedMesh& cube,
@@ -50,6 +56,8 @@ public:
     // The map the scene reads, and the one of the still boxes alone.
     void Bind(int unit) const;
     void BindStill(int unit) const;
+    // The floor's mask of the map the scene reads (a sampler2D: 1 lit, 0 in shadow).
+    void BindMask(int unit) const;
 
     // A rectangle of texels, x0 <= x < x1 and y0 <= y < y1; empty when x1 <= x0 or y1 <= y0.
     struct TexelRect {
@@ -65,9 +73,10 @@ public:
 
 private:
     struct Map {
-        GLuint texture = 0, fbo = 0;
+        GLuint texture = 0, mask = 0, fbo = 0;
     };
     void Create(Map& m);
+    void Clear();  // the bound map: far and lit
     void Destroy(Map& m);
     void Draw(Map& m, const std::vector<GpuInstance>& casters, InstancedMesh& cube,
               const gl::Program& depth);

@@ -5,6 +5,8 @@ BUILD      ?= build/release
 TEST_BUILD ?= build/test
 BENCH_BUILD ?= build/bench
 JOBS       ?= $(shell nproc)
+# The test build precompiles its common headers; ccache caches such files only when told to.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 ARGS       ?=
 
 .PHONY: run test build build-test build-clang bench fuzz format clean bootstrap balance soak

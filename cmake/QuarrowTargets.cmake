@@ -5,6 +5,20 @@ function(quarrow_layer name)
   target_include_directories(quarrow_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(quarrow_${name} PUBLIC ${ARGN})
   quarrow_warnings(quarrow_${name})
+  quarrow_pch(quarrow_${name})
+endfunction()
+
+# The standard and library headers nearly every file includes, compiled once per target in the
+# sanitized test build instead of once per file: a tenth less of a build from scratch, which
+# matters on a machine with two cores. The release build goes without, so a file that forgets an
+# include of its own still fails there.
+set(QUARROW_PCH_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional>
+    <map> <memory> <optional> <string> <string_view> <unordered_map> <vector> <fmt/format.h>
+    <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+function(quarrow_pch target)
+  if(QUARROW_SANITIZE)
+    target_precompile_headers(${target} PRIVATE ${QUARROW_PCH_HEADERS} ${ARGN})
+  endif()
 endfunction()
 
 function(quarrow_warnings target)
@@ -30,6 +44,7 @@ function(quarrow_tests name)
   target_compile_definitions(${name}_tests PRIVATE QUARROW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              QUARROW_BINARY_DIR="${CMAKE_BINARY_DIR}")
   quarrow_warnings(${name}_tests)
+  quarrow_pch(${name}_tests <gtest/gtest.h> <gmock/gmock.h>)
   # A folder whose tests play whole bot games sets QUARROW_TEST_TIMEOUT higher before calling.
   if(NOT QUARROW_TEST_TIMEOUT)
     set(QUARROW_TEST_TIMEOUT 600)

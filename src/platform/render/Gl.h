@@ -12,6 +12,10 @@ namespace quarrow::gl {
 // without a GPU, or CI, draws with).
 bool IsSoftwareRenderer();
 
+// An empty 2D texture of bytes (e.g. GL_RGBA8/GL_RGBA, GL_R8/GL_RED) with linear filtering and
+// its edges clamped, left bound: the filtering the software renderer does fastest.
+GLuint MakeByteTexture(GLenum internalFormat, GLenum format, int width, int height);
+
 // A colour texture (RGBA8, linear filtering, edges clamped) and a depth renderbuffer attached to a
 // new framebuffer, which is left bound. complete is false when the driver refuses the pair; the
 // caller deletes the three names either way when done with them.

@@ -93,13 +93,7 @@ void ShadowMaps::Create(Map& m) {
     // The floor's mask: a byte a texel, read with plain bilinear filtering. Clamped to its edge,
     // which no caster is drawn on (it stays lit, as outside the map is): the software renderer
     // filters bytes on its fast path only with the simple wrap modes.
-    glGenTextures(1, &m.mask);
-    glBindTexture(GL_TEXTURE_2D, m.mask);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m.mask = gl::MakeByteTexture(GL_R8, GL_RED, size_, size_);
     glGenFramebuffers(1, &m.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);

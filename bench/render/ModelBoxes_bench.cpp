@@ -53,48 +53,44 @@ void BM_PoseCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseCrowd)->Unit(benchmark::kMicrosecond);
 
-void BM_HiddenFacesOfCrowd(benchmark::State& state) {
-    Crowd crowd;
+// Every zombie's boxes in its pose, then the faces hidden in all of them counted, once an
+// iteration, with masksOf(k, boxes, masks) filling the masks of zombie k.
+template <typename MasksOf>
+void CountHiddenFaces(benchmark::State& state, const Crowd& crowd, MasksOf masksOf) {
     std::vector<std::vector<BoxInstance>> posed;
     for (BlockyModel* m : crowd.models) {
         posed.emplace_back();
         AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
-    }
-    std::vector<std::uint8_t> masks;
-    int hidden = 0;
-    for (auto _ : state) {
-        hidden = 0;
-        for (const auto& boxes : posed) {
-            HiddenFaces(boxes, masks);
-            for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
-        }
-        benchmark::DoNotOptimize(hidden);
-    }
-    state.counters["hidden_faces"] = hidden;
-}
-BENCHMARK(BM_HiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
-
-// What the renderer does each frame: the plan made once per model, the pairs of parts tested.
-void BM_PlannedHiddenFacesOfCrowd(benchmark::State& state) {
-    Crowd crowd;
-    std::vector<std::vector<BoxInstance>> posed;
-    std::vector<HiddenFacePlan> plans;
-    for (BlockyModel* m : crowd.models) {
-        posed.emplace_back();
-        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed.back());
-        plans.push_back(PlanHiddenFaces(*m));
     }
     std::vector<std::uint8_t> masks;
     int hidden = 0;
     for (auto _ : state) {
         hidden = 0;
         for (std::size_t k = 0; k < posed.size(); ++k) {
-            HiddenFaces(plans[k], posed[k], masks);
+            masksOf(k, posed[k], masks);
             for (std::uint8_t m : masks) hidden += __builtin_popcount(m);
         }
         benchmark::DoNotOptimize(hidden);
     }
     state.counters["hidden_faces"] = hidden;
+}
+
+void BM_HiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    CountHiddenFaces(state, crowd, [](std::size_t, const auto& boxes, auto& masks) {
+        HiddenFaces(boxes, masks);
+    });
+}
+BENCHMARK(BM_HiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
+
+// What the renderer does each frame: the plan made once per model, the pairs of parts tested.
+void BM_PlannedHiddenFacesOfCrowd(benchmark::State& state) {
+    Crowd crowd;
+    std::vector<HiddenFacePlan> plans;
+    for (BlockyModel* m : crowd.models) plans.push_back(PlanHiddenFaces(*m));
+    CountHiddenFaces(state, crowd, [&](std::size_t k, const auto& boxes, auto& masks) {
+        HiddenFaces(plans[k], boxes, masks);
+    });
 }
 BENCHMARK(BM_PlannedHiddenFacesOfCrowd)->Unit(benchmark::kMicrosecond);
 

@@ -251,19 +251,23 @@ void ShadowMaps::DrawDynamic(const std::vector<GpuInstance>& casters, InstancedM
     Draw(dynamic_, casters, cube, depth);
 }
 
-void ShadowMaps::BindStill(int unit) const {
+namespace {
+void BindTexture(int unit, GLuint texture) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, static_.texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+}  // namespace
+
+void ShadowMaps::BindStill(int unit) const {
+    BindTexture(unit, static_.texture);
 }
 
 void ShadowMaps::BindMask(int unit) const {
-    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, dynamic_.mask);
+    BindTexture(unit, dynamic_.mask);
 }
 
 void ShadowMaps::Bind(int unit) const {
-    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, dynamic_.texture);
+    BindTexture(unit, dynamic_.texture);
 }
 
 }  // namespace quarrow

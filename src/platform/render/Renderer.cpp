@@ -27,6 +27,11 @@ namespace {
 
 // The decal shader's shapes, by its extra parameter: 0 a square, 1 a round pool, this a puff.
 constexpr float kPuffDecal = 0.5f;
+// As the decal shader tells a puff by its extra parameter (a normalised byte).
+bool IsPuff(const GpuInstance& g) {
+    const float extra = float(g.params[2]) / 255.0f;
+    return extra > 0.25f && extra < 0.75f;
+}
 
 constexpr int kTextureUnit = 0;
 constexpr int kShadowUnit = 1;
@@ -235,8 +240,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     shadows_.BindStill(kStillShadowUnit);
     shadows_.BindMask(kShadowMaskUnit);
 
-    // Near boxes first, so the depth test spares the pixels they hide; floors and other huge
-    // boxes (hidden most) last.
+    // Near boxes first, so the depth test spares the pixels they hide.
     sortKeys_.clear();
     for (std::size_t i = 0; i < scene.solid.size(); ++i) {
         const GpuInstance& g = scene.solid[i];
@@ -261,41 +265,26 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
         if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
     };
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // our view mirrors Z, so outside faces arrive clockwise
-    glDisable(GL_BLEND);
-    // With a flush once about half is drawn: the software renderer's threads start on the near
-    // half while this thread prepares the far half (and the floor).
-    const std::size_t half = scene.solid.size() / 2;
-    std::size_t drawn = 0;
-    bool flushed = false;
-    for (int g = 0; g < kBoxGroups; ++g) {
-        if (groups_[g].empty()) continue;
+    auto drawGroup = [&](int g) {
+        if (groups_[g].empty()) return;
         useGroup(g);
         cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y));
-        drawn += groups_[g].size();
-        if (!flushed && drawn >= half && drawn < scene.solid.size()) {
-            glFlush();
-            flushed = true;
-        }
-    }
-
-    // Decals, light pools and see-through boxes blend over the solid scene without writing depth.
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (!scene.decals.empty()) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -2.0f);
-        SetSceneUniforms(programs->decal, scene, view, shadows);
-        quad_->Draw(scene.decals);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    };
+    // The big boxes and the floor first, with what lies on the floor, then a flush: the software
+    // renderer's threads shade those while this thread prepares the characters and the other
+    // small boxes, whose many vertices cost it most. They hide little of the floor.
+    BeginOpaque();
+    for (int g = 2; g < kBoxGroups; ++g) drawGroup(g);
+    BeginBlended();
+    DrawDecals(programs->decal, scene, view, shadows, false);
     DrawPools(scene, view);
+    glFlush();
+    BeginOpaque();
+    drawGroup(0);
+    drawGroup(1);
+    // Smoke and see-through boxes blend over everything, characters included.
+    BeginBlended();
+    DrawDecals(programs->decal, scene, view, shadows, true);
     if (!scene.seeThrough.empty()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         sorted_ = scene.seeThrough;
@@ -315,6 +304,36 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void Renderer::BeginOpaque() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our view mirrors Z, so outside faces arrive clockwise
+    glDisable(GL_BLEND);
+}
+
+// Decals, light pools and see-through boxes blend over the solid scene without writing depth.
+void Renderer::BeginBlended() {
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::DrawDecals(const gl::Program& program, const GatheredScene& scene, const View& view,
+                          bool shadows, bool puffs) {
+    sorted_.clear();
+    for (const GpuInstance& d : scene.decals)
+        if (IsPuff(d) == puffs) sorted_.push_back(d);
+    if (sorted_.empty()) return;
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    SetSceneUniforms(program, scene, view, shadows);
+    quad_->Draw(sorted_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::AddParticles(Engine& engine, float dt, const glm::vec3& eye, GatheredScene& scene) {

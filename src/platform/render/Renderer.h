@@ -89,6 +89,10 @@ private:
     void DrawShadows(bool redrawStatic);
     void DrawScene(const GatheredScene& scene, const View& view, bool shadows);
     void DrawPools(const GatheredScene& scene, const View& view);
+    void DrawDecals(const gl::Program& program, const GatheredScene& scene, const View& view,
+                    bool shadows, bool puffs);
+    static void BeginOpaque();
+    static void BeginBlended();
     void AddParticles(Engine& engine, float dt, const glm::vec3& eye, GatheredScene& scene);
     void RenderPicture(Engine& engine, const OffscreenRequest& request);
     void ReadPicture(Engine& engine, const PictureFile& file);

@@ -28,7 +28,8 @@ void MainLoop::RunRealtime(Engine& engine) {
     bool drawn = false;  // a frame is drawn and waits for present
     while (!quit && (maxTicks < 0 || ticks < maxTicks)) {
         const auto now = Clock::now();
-        // After a stall (a debugger, a slow disk) do not try to catch up more than a quarter second.
+        // After a stall (a debugger, a slow disk) do not try to catch up more than a quarter
+        // second.
         lag = std::min(lag + std::chrono::duration<double>(now - previous).count(), 0.25);
         previous = now;
         engine.mutableTime().realTimeSinceStartup =
@@ -38,6 +39,7 @@ void MainLoop::RunRealtime(Engine& engine) {
             ++ticks;
             lag -= step;
         }
+        if (prepare) prepare(float(lag / step));
         if (drawn) present();
         drawn = false;
         if (frame && !frame(float(lag / step))) {

@@ -17,6 +17,9 @@ struct MainLoop {
     // behind the caller (on its own threads) is still finishing the frame, rather than after
     // the wait for it.
     std::function<void()> present;
+    // When set, called after the ticks and before present with the coming frame's alpha: the
+    // frame's work that does not draw, done while the last one is still being finished.
+    std::function<void(float alpha)> prepare;
     // Stops after this many ticks (< 0: never).
     std::int64_t maxTicks = -1;
     // Set to stop at the end of the current frame (a quit request from anywhere).

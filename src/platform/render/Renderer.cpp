@@ -372,8 +372,8 @@ void Renderer::AddParticles(Engine& engine, float dt, const glm::vec3& eye, Gath
     stats_.particles = int(particles_.particles().size());
 }
 
-void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
-    QUARROW_TRACE("render");
+void Renderer::Prepare(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
+    QUARROW_TRACE("prepare");
     RenderSettings& settings = RenderSettings::Of(engine);
     PoseHistory& poses = gather_.poses();
     poses.BeginFrame(engine.time().frameCount, alpha);
@@ -402,17 +402,7 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     glm::vec3 focus = view.eye;
     if (forward.y < -1e-3f) focus = view.eye + forward * (-view.eye.y / forward.y);
 
-    using Clock = std::chrono::steady_clock;
-    auto t0 = Clock::now();
-    auto lap = [&](double& into) {
-        // Measuring waits for the GL work of each phase: only when asked (benchmarks).
-        if (!settings.timePhases) return;
-        glFinish();
-        const auto t = Clock::now();
-        into = std::chrono::duration<double, std::milli>(t - t0).count();
-        t0 = t;
-    };
-
+    const auto t0 = std::chrono::steady_clock::now();
     // The shadow maps are placed first: the gather culls moving casters against them.
     Light* sun = settings.shadows ? SceneLighting::Of(engine).ActiveDirectional(engine) : nullptr;
     const bool shadows = sun && sun->castsShadows;
@@ -441,11 +431,34 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
         QUARROW_TRACE("particles");
         AddParticles(engine, dt, view.eye, scene_);
     }
-    lap(stats_.gatherMs);
+    stats_.gatherMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // A frame prepared again before it was drawn (the window changed size) keeps its redraw.
+    redrawStatic = redrawStatic || (prepared_.ready && prepared_.redrawStatic);
+    prepared_ = {view, shadows, redrawStatic, true};
+}
+
+void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
+    if (!prepared_.ready || prepared_.view.viewport != fb) Prepare(engine, fb, dt, alpha);
+    QUARROW_TRACE("render");
+    prepared_.ready = false;
+    View view = prepared_.view;
+    const bool shadows = prepared_.shadows;
+    const RenderSettings& settings = RenderSettings::Of(engine);
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    auto lap = [&](double& into) {
+        // Measuring waits for the GL work of each phase: only when asked (benchmarks).
+        if (!settings.timePhases) return;
+        glFinish();
+        const auto t = Clock::now();
+        into = std::chrono::duration<double, std::milli>(t - t0).count();
+        t0 = t;
+    };
 
     if (shadows) {
         QUARROW_TRACE("shadow maps");
-        DrawShadows(redrawStatic);
+        DrawShadows(prepared_.redrawStatic);
     }
     lap(stats_.shadowMs);
 

@@ -63,6 +63,10 @@ public:
     // past the latest tick, 0..1 (moving things and the camera are drawn that far along from
     // their previous tick's pose; 1 draws them where they are).
     void Render(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
+    // Render's work that needs no GL: the camera, what is in view, the particles. Called ahead,
+    // while the last frame is still being rasterised, Render then only draws; otherwise Render
+    // calls it.
+    void Prepare(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
     // Draws every pending offscreen picture and registers it in the engine's TextureRegistry.
     void RenderPictures(Engine& engine);
 
@@ -112,6 +116,11 @@ private:
     std::map<std::string, GLuint, std::less<>> pictures_;
     std::map<std::string, std::filesystem::path, std::less<>> pictureFiles_;  // name -> file read
     RenderStats stats_;
+    struct Prepared {
+        View view;
+        bool shadows = false, redrawStatic = false;
+        bool ready = false;
+    } prepared_;
     bool warnedNoCamera_ = false;
     // Per frame, kept for their memory.
     std::vector<std::pair<float, std::size_t>> sortKeys_;

@@ -65,6 +65,7 @@ struct Session {
     int frames = 0;
     int exitCode = kWindowOk;
     Clock::time_point lastFrame = Clock::now();
+    Clock::time_point lastPrepare = Clock::now();
     Clock::time_point sizeChanged{};
     bool sizeDirty = false;
     bool screenshotAsked = false;  // F12 this frame: the picture is taken after drawing
@@ -75,6 +76,7 @@ struct Session {
     double cpuAtWarmup = -1;  // the process's CPU seconds when the counted frames began
 
     bool Frame(float alpha);
+    void Prepare(float alpha);
     void Present();
     void TakeScreenshot();
     void PollEvents();
@@ -196,6 +198,15 @@ bool Session::Frame(float alpha) {
     return !loop.quit;
 }
 
+// The next frame's look at the world (no drawing): the loop calls it after the ticks, before
+// Present waits for the software renderer to finish the last frame.
+void Session::Prepare(float alpha) {
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - lastPrepare).count();
+    lastPrepare = now;
+    renderer->Prepare(engine, window->drawableSize(), dt, alpha);
+}
+
 void Session::Present() {
     {
         QUARROW_TRACE("interface draw");
@@ -290,6 +301,7 @@ int RunWindowed(Engine& engine, const WindowRunOptions& options) {
     s.loop.maxTicks = options.maxTicks;
     s.loop.frame = [&s](float alpha) { return s.Frame(alpha); };
     s.loop.present = [&s] { s.Present(); };
+    s.loop.prepare = [&s](float alpha) { s.Prepare(alpha); };
     s.loop.RunRealtime(engine);
     s.RememberWindow(true);
     if (options.frameStats) {

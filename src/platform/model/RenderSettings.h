@@ -16,6 +16,9 @@ struct RenderSettings {
     float renderScale = 1.0f;
     int maxSpotLights = 8;  // nearest to the camera win
     int maxPointLights = 8;
+    // Software renderers: a frame whose every pixel is drawn again skips the clear (the depth
+    // test alternates halves of its range). Off: every frame is cleared, as on a GPU.
+    bool reuseFrames = true;
     // Benchmarks: wait for the GPU after each phase to time it (slows every frame down).
     bool timePhases = false;
 

@@ -19,6 +19,7 @@
 #include "platform/model/OffscreenRenders.h"
 #include "platform/model/RenderSettings.h"
 #include "platform/model/SceneLighting.h"
+#include "platform/render/GroundCover.h"
 #include "platform/render/LightPools.h"
 #include "platform/ui/TextureRegistry.h"
 
@@ -108,6 +109,7 @@ bool Renderer::BuildPrograms(const shaders::Variant& v, std::string* error) {
 }
 
 bool Renderer::Init(std::string* error) {
+    software_ = gl::IsSoftwareRenderer();
     if (epoxy_gl_version() < 33) {
         if (error)
             *error = fmt::format("OpenGL 3.3 is needed; this context offers {}.{}",
@@ -202,8 +204,8 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_DST_COLOR, GL_ONE);  // dst x (1 + src)
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-2.0f, -4.0f);
-    glDepthFunc(GL_LEQUAL);
+    glPolygonOffset(-2.0f * depth_.offsetSign(), -4.0f * depth_.offsetSign());
+    glDepthFunc(depth_.lessOrEqual());
     glDisable(GL_CULL_FACE);
     const glm::vec3 floorLight = glm::max(
         scene.ambient +
@@ -228,7 +230,7 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     if (!scene.spots.empty()) draw(scene.spots, true);
     if (!scene.points.empty()) draw(scene.points, false);
     glEnable(GL_CULL_FACE);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(depth_.less());
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -308,7 +310,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
 
 void Renderer::BeginOpaque() {
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(depth_.less());
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -330,7 +332,7 @@ void Renderer::DrawDecals(const gl::Program& program, const GatheredScene& scene
         if (IsPuff(d) == puffs) sorted_.push_back(d);
     if (sorted_.empty()) return;
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -2.0f);
+    glPolygonOffset(-1.0f * depth_.offsetSign(), -2.0f * depth_.offsetSign());
     SetSceneUniforms(program, scene, view, shadows);
     quad_->Draw(sorted_);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -464,12 +466,29 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
 
     view.viewport = target_.Begin(fb, settings.renderScale);
     const glm::vec4 bg = scene_.background;
-    glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // On the software renderer a frame whose every pixel is drawn again needs no clear.
+    grounds_.clear();
+    for (const GpuInstance& g : scene_.solid)
+        if (IsGround(g)) grounds_.push_back(g);
+    const bool sameTarget =
+        target_.framebuffer() == clearedTarget_ && view.viewport == clearedSize_;
+    const bool alternate = software_ && settings.reuseFrames;
+    depth_.Begin(alternate);
+    stats_.cleared = !alternate || !sameTarget || !GroundCoversView(grounds_, view.viewProj);
+    if (stats_.cleared) {
+        glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
+        glClearDepth(alternate ? DepthAlternation::kClearDepth : 1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        // Not alternating, none counts as cleared: the next alternating frame clears first.
+        clearedTarget_ = alternate ? target_.framebuffer() : ~0u;
+        clearedSize_ = view.viewport;
+    }
     {
         QUARROW_TRACE("scene");
         DrawScene(scene_, view, shadows);
     }
+    depth_.End();
     {
         QUARROW_TRACE("upscale");
         target_.Present(fb);
@@ -563,7 +582,11 @@ void Renderer::RenderPicture(Engine& engine, const OffscreenRequest& r) {
         view.viewProj = viewProj;
         view.eye = r.cameraPosition;
         view.viewport = size;
+        const DepthAlternation main = depth_;
+        depth_ = DepthAlternation();
+        depth_.Begin(false);
         DrawScene(s, view, false);
+        depth_ = main;
     } else {
         Log::Warningf("Could not render the picture \"{}\": framebuffer incomplete", r.textureName);
     }

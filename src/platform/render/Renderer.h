@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/render/BoxTextures.h"
+#include "platform/render/DepthAlternation.h"
 #include "platform/render/Gl.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/LightPools.h"
@@ -46,6 +47,7 @@ struct RenderStats {
     int spots = 0, points = 0;
     int particles = 0;
     bool shadows = false;
+    bool cleared = false;  // the frame began with a clear (else it drew over the last one)
     // With RenderSettings::timePhases: milliseconds of each phase, GL work included.
     double gatherMs = 0, shadowMs = 0, sceneMs = 0;
 };
@@ -95,7 +97,7 @@ private:
     void DrawPools(const GatheredScene& scene, const View& view);
     void DrawDecals(const gl::Program& program, const GatheredScene& scene, const View& view,
                     bool shadows, bool puffs);
-    static void BeginOpaque();
+    void BeginOpaque();
     static void BeginBlended();
     void AddParticles(Engine& engine, float dt, const glm::vec3& eye, GatheredScene& scene);
     void RenderPicture(Engine& engine, const OffscreenRequest& request);
@@ -125,7 +127,12 @@ private:
     // Per frame, kept for their memory.
     std::vector<std::pair<float, std::size_t>> sortKeys_;
     std::vector<GpuInstance> sorted_, staticCasters_;
-    std::vector<GpuInstance> groups_[6];
+    std::vector<GpuInstance> groups_[6], grounds_;
+    DepthAlternation depth_;
+    bool software_ = false;
+    // What the last clear cleared: a new or resized target is cleared whatever else holds.
+    GLuint clearedTarget_ = ~0u;
+    glm::ivec2 clearedSize_{0};
 };
 
 }  // namespace quarrow

@@ -25,6 +25,8 @@ public:
     // Stretches a scaled scene over the window's framebuffer (nothing at full size) and leaves
     // the window's framebuffer bound for the interface.
     void Present(glm::ivec2 framebuffer);
+    // The framebuffer Begin bound (0: the window's).
+    GLuint framebuffer() const { return scaled_ ? fbo_ : 0; }
 
 private:
     void Allocate(glm::ivec2 size);

@@ -219,14 +219,15 @@ TEST(OffscreenRenders, APortraitLooksAtTheHeadFromTheFront) {
     EXPECT_EQ(pictures.pending().size(), 1u) << "a newer request replaces the waiting one";
 }
 
-TEST(RenderSettings, SoftwareRenderersDrawASmallerSceneAndStoredValuesWin) {
+TEST(RenderSettings, SoftwareRenderersGoWithoutShadowsAtFullSizeAndStoredValuesWin) {
     MemorySettingsStore store;
     RenderSettings gpu, software;
     gpu.Load(store, false);
     software.Load(store, true);
     EXPECT_TRUE(gpu.shadows);
+    EXPECT_FALSE(software.shadows);
     EXPECT_FLOAT_EQ(gpu.renderScale, 1.0f);
-    EXPECT_FLOAT_EQ(software.renderScale, RenderSettings::kSoftwareRenderScale);
+    EXPECT_FLOAT_EQ(software.renderScale, 1.0f);
 
     store.SetFloat("renderScale", 0.5f);
     software = {};

@@ -15,9 +15,6 @@ void RenderSettings::Load(const SettingsStore& s, bool software) {
     else
         Log::Warningf("Stored shadowMapSize {} is outside 256..8192; using {}", size,
                       shadowMapSize);
-    // A software renderer pays for every pixel of the scene: it draws the world smaller and
-    // stretches it over the window, the interface staying sharp.
-    if (software) renderScale = kSoftwareRenderScale;
     const float scale = s.GetFloat("renderScale", renderScale);
     if (scale >= kMinRenderScale && scale <= 1.0f)
         renderScale = scale;

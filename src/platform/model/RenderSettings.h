@@ -12,7 +12,8 @@ struct RenderSettings {
     bool localLights = true;   // spot and point lights (the players' lights at night)
     int shadowMapSize = 1024;  // texels per side
     // The 3D scene's resolution as a share of the window's, stretched over it (the interface
-    // stays at full size): below 1 on software renderers, which pay for every pixel.
+    // stays at full size). Full size on software renderers too: there the stretch costs about
+    // what the smaller scene saves.
     float renderScale = 1.0f;
     int maxSpotLights = 8;  // nearest to the camera win
     int maxPointLights = 8;
@@ -24,8 +25,6 @@ struct RenderSettings {
 
     // Render scales from this up to 1 are honoured; below it the scene would be a blur.
     static constexpr float kMinRenderScale = 0.25f;
-    // The software renderer's scale unless one is stored.
-    static constexpr float kSoftwareRenderScale = 0.7f;
 
     // Reads the stored switches over these defaults; software: Mesa's software renderer, which
     // gets its own defaults. A stored value out of range is refused with a warning.

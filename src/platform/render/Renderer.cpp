@@ -465,25 +465,7 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     lap(stats_.shadowMs);
 
     view.viewport = target_.Begin(fb, settings.renderScale);
-    const glm::vec4 bg = scene_.background;
-    // On the software renderer a frame whose every pixel is drawn again needs no clear.
-    grounds_.clear();
-    for (const GpuInstance& g : scene_.solid)
-        if (IsGround(g)) grounds_.push_back(g);
-    const bool sameTarget =
-        target_.framebuffer() == clearedTarget_ && view.viewport == clearedSize_;
-    const bool alternate = software_ && settings.reuseFrames;
-    depth_.Begin(alternate);
-    stats_.cleared = !alternate || !sameTarget || !GroundCoversView(grounds_, view.viewProj);
-    if (stats_.cleared) {
-        glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
-        glClearDepth(alternate ? DepthAlternation::kClearDepth : 1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glClearDepth(1.0);
-        // Not alternating, none counts as cleared: the next alternating frame clears first.
-        clearedTarget_ = alternate ? target_.framebuffer() : ~0u;
-        clearedSize_ = view.viewport;
-    }
+    ClearUnlessDrawnOver(view, settings.reuseFrames);
     {
         QUARROW_TRACE("scene");
         DrawScene(scene_, view, shadows);
@@ -504,6 +486,28 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     stats_.spots = int(scene_.spots.size());
     stats_.points = int(scene_.points.size());
     stats_.shadows = shadows;
+}
+
+// On the software renderer a frame whose every pixel is drawn again needs no clear (see
+// DepthAlternation); a new or resized target is cleared whatever else holds.
+void Renderer::ClearUnlessDrawnOver(const View& view, bool reuseFrames) {
+    grounds_.clear();
+    for (const GpuInstance& g : scene_.solid)
+        if (IsGround(g)) grounds_.push_back(g);
+    const bool sameTarget =
+        target_.framebuffer() == clearedTarget_ && view.viewport == clearedSize_;
+    const bool alternate = software_ && reuseFrames;
+    depth_.Begin(alternate);
+    stats_.cleared = !alternate || !sameTarget || !GroundCoversView(grounds_, view.viewProj);
+    if (!stats_.cleared) return;
+    const glm::vec4 bg = scene_.background;
+    glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);
+    glClearDepth(alternate ? DepthAlternation::kClearDepth : 1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    // Not alternating, none counts as cleared: the next alternating frame clears first.
+    clearedTarget_ = alternate ? target_.framebuffer() : ~0u;
+    clearedSize_ = view.viewport;
 }
 
 // ---------------------------------------------------------------- pictures

@@ -93,6 +93,7 @@ private:
     void SetSceneUniforms(const gl::Program& p, const GatheredScene& scene, const View& view,
                           bool shadows);
     void DrawShadows(bool redrawStatic);
+    void ClearUnlessDrawnOver(const View& view, bool reuseFrames);
     void DrawScene(const GatheredScene& scene, const View& view, bool shadows);
     void DrawPools(const GatheredScene& scene, const View& view);
     void DrawDecals(const gl::Program& program, const GatheredScene& scene, const View& view,

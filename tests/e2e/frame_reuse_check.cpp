@@ -45,7 +45,7 @@ struct Scene {
 };
 
 std::vector<unsigned char> Frame(Scene& s, Renderer& r, Window& w, float height, bool* cleared) {
-    s.box->transform().localPosition = {float(height) * 0.3f, height, 0};
+    s.box->transform().localPosition = {height * 0.3f, height, 0};
     r.Render(s.engine, w.drawableSize(), 1.0f / 60);
     std::vector<unsigned char> pixels(std::size_t(kSize.x * kSize.y * 4));
     glReadPixels(0, 0, kSize.x, kSize.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -39,10 +39,11 @@ void MainLoop::RunRealtime(Engine& engine) {
             ++ticks;
             lag -= step;
         }
-        if (prepare) prepare(float(lag / step));
+        const float alpha = float(lag / step);
+        if (prepare) prepare(alpha);
         if (drawn) present();
         drawn = false;
-        if (frame && !frame(float(lag / step))) {
+        if (frame && !frame(alpha)) {
             drawn = present != nullptr;
             break;
         }

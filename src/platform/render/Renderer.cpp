@@ -491,14 +491,17 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
 // On the software renderer a frame whose every pixel is drawn again needs no clear (see
 // DepthAlternation); a new or resized target is cleared whatever else holds.
 void Renderer::ClearUnlessDrawnOver(const View& view, bool reuseFrames) {
-    grounds_.clear();
-    for (const GpuInstance& g : scene_.solid)
-        if (IsGround(g)) grounds_.push_back(g);
-    const bool sameTarget =
-        target_.framebuffer() == clearedTarget_ && view.viewport == clearedSize_;
     const bool alternate = software_ && reuseFrames;
     depth_.Begin(alternate);
-    stats_.cleared = !alternate || !sameTarget || !GroundCoversView(grounds_, view.viewProj);
+    const bool sameTarget =
+        target_.framebuffer() == clearedTarget_ && view.viewport == clearedSize_;
+    stats_.cleared = !alternate || !sameTarget;
+    if (!stats_.cleared) {
+        grounds_.clear();
+        for (const GpuInstance& g : scene_.solid)
+            if (IsGround(g)) grounds_.push_back(g);
+        stats_.cleared = !GroundCoversView(grounds_, view.viewProj);
+    }
     if (!stats_.cleared) return;
     const glm::vec4 bg = scene_.background;
     glClearColor(Encode(bg.r), Encode(bg.g), Encode(bg.b), 1.0f);

@@ -9,8 +9,8 @@
 //   per pixel    the sun's shadow (one compare in the shadow map; on the ground one bilinear
 //                fetch of the floor mask; per vertex on small boxes, where a shadow's edge is
 //                a few pixels anyway), the texture, and
-//                the light pools: one small quad on the floor per local light, blended over it,
-//                so the floor shows the flashlight's cone
+//                the light pools: one small polygon on the floor per local light, blended over
+//                it, so the floor shows the flashlight's cone
 // Features are compiled in (#defines) rather than tested at run time.
 #include <string>
 

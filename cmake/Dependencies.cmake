@@ -20,14 +20,11 @@ add_library(imgui STATIC IMPORTED GLOBAL)
 set_target_properties(imgui PROPERTIES IMPORTED_LOCATION ${IMGUI_LIBRARY}
                                        INTERFACE_LINK_LIBRARIES ${STB_LIBRARY}
                                        INTERFACE_INCLUDE_DIRECTORIES /usr/include/imgui)
+# Only the SDL2 backend: the interface is drawn by the game's own OpenGL code (ImGuiRenderer).
 set(IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
-add_library(imgui_backends STATIC ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp
-                                  ${IMGUI_BACKENDS}/imgui_impl_opengl3.cpp)
+add_library(imgui_backends STATIC ${IMGUI_BACKENDS}/imgui_impl_sdl.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(imgui_backends PUBLIC imgui SDL2::SDL2 PkgConfig::EPOXY)
-# The OpenGL backend loads GL through libepoxy, like the renderer, instead of its own loader.
-target_compile_definitions(imgui_backends PRIVATE IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
-target_compile_options(imgui_backends PRIVATE -include epoxy/gl.h)
+target_link_libraries(imgui_backends PUBLIC imgui SDL2::SDL2)
 set_target_properties(imgui_backends PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(imgui_backends PRIVATE -w)
 

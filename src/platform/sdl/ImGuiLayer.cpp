@@ -1,7 +1,6 @@
 #include "platform/sdl/ImGuiLayer.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <cstdlib>
@@ -37,17 +36,22 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(SDL_Window* window, SDL_GLContext
     // No keyboard or gamepad navigation: Space, Return and the pad's South button are the
     // game's (shoot, buy), and must not also press whichever button was clicked last.
     layer->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window, context);
-    layer->glBackend_ = layer->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!layer->glBackend_) {
-        if (error) *error = "the interface cannot start on this OpenGL context";
+    if (!layer->sdlBackend_) {
+        if (error) *error = "the interface cannot start on this window";
         return nullptr;
     }
     layer->LoadFonts();
+    std::string why;
+    layer->gl_ = ImGuiRenderer::Create(&why);
+    if (!layer->gl_) {
+        if (error) *error = "the interface cannot start on this OpenGL context: " + why;
+        return nullptr;
+    }
     return layer;
 }
 
 ImGuiLayer::~ImGuiLayer() {
-    if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
+    gl_.reset();
     if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
 }
@@ -88,7 +92,6 @@ void ImGuiLayer::NewFrame(float uiScale) {
         ui::ApplyImGuiStyle(style_, uiScale);
         styledScale_ = uiScale;
     }
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
@@ -98,7 +101,7 @@ void ImGuiLayer::EndFrame() {
 }
 
 void ImGuiLayer::Draw() {
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (const ImDrawData* data = ImGui::GetDrawData()) gl_->Draw(*data);
 }
 
 bool ImGuiLayer::wantsMouse() const {

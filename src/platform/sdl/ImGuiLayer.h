@@ -1,13 +1,14 @@
 #pragma once
-// Dear ImGui on the window: its SDL2 and OpenGL3 backends, the game's fonts (DejaVu Sans and
-// Sans Bold at several sizes; ImGui's built-in font, with a warning, when they are missing) and
-// the game's style at the current UI scale.
+// Dear ImGui on the window: its SDL2 backend, the game's OpenGL drawing of its lists, the game's
+// fonts (DejaVu Sans and Sans Bold at several sizes; ImGui's built-in font, with a warning, when
+// they are missing) and the game's style at the current UI scale.
 #include <SDL.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/sdl/ImGuiRenderer.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Style.h"
 
@@ -44,7 +45,8 @@ private:
     ui::Fonts fonts_;
     ui::Style style_;
     float styledScale_ = -1.0f;
-    bool sdlBackend_ = false, glBackend_ = false;
+    bool sdlBackend_ = false;
+    std::unique_ptr<ImGuiRenderer> gl_;
 };
 
 }  // namespace quarrow

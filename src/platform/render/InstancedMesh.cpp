@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/FaceLights.h"
+
 namespace quarrow {
 namespace {
+
+// A sphere about the box's centre that holds its corners.
+float BoundingRadius(const GpuInstance& g) {
+    float r = 0.0f;
+    for (int a = 0; a < 3; ++a)
+        r += glm::length(glm::vec3(g.rows[a], g.rows[4 + a], g.rows[8 + a]));
+    return 0.5f * r;
+}
 
 std::uint8_t Byte(float v) {
     return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -142,7 +152,7 @@ void InstancedMesh::Draw(const GpuInstance* data, std::size_t count) {
 }
 
 void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
-                               bool directional, float focalPixels) {
+                               bool directional, float focalPixels, const FaceLights* lights) {
     if (count == 0) return;
     if (!cube_) {
         Draw(instances, count);
@@ -153,7 +163,8 @@ void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, 
     if (expandedVertices_.size() < count * 12) expandedVertices_.resize(count * 12);
     expandedCount_ = 0;
     for (std::size_t i = 0; i < count; ++i)
-        AppendFacing(instances[i], viewer, directional, focalPixels);
+        AppendFacing(instances[i], viewer, directional, focalPixels,
+                     lights && !lights->empty() ? lights : nullptr);
     const std::size_t faces = expandedCount_ / 4;
     glBindVertexArray(expandedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
@@ -225,15 +236,38 @@ int InstancedMesh::FacingFaces(const GpuInstance& g, glm::vec3 viewer, bool dire
 }
 
 // The (at most three) faces of one box that can face the viewer, found from the box's own
-// (scaled) axes, each vertex carrying the box's attributes.
+// (scaled) axes, each vertex carrying the box's attributes and the local light on it.
 void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool directional,
-                                 float focalPixels) {
+                                 float focalPixels, const FaceLights* lights) {
     int faces[3];
     const int n = FacingFaces(g, viewer, directional, focalPixels, faces);
+    const std::uint32_t reaching =
+        lights ? lights->Reaching(InstancePosition(g), BoundingRadius(g)) : 0;
     ExpandedVertex* out = expandedVertices_.data() + expandedCount_;
-    for (int f = 0; f < n; ++f)  // faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each
-        for (int k = 0; k < 4; ++k) *out++ = {meshVertices_[std::size_t(faces[f] * 4 + k)], g};
+    for (int f = 0; f < n; ++f) {  // faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each
+        for (int k = 0; k < 4; ++k) {
+            const MeshVertex& corner = meshVertices_[std::size_t(faces[f] * 4 + k)];
+            const glm::vec3 light =
+                reaching ? CornerLight(g, corner, *lights, reaching) : glm::vec3(0.0f);
+            *out++ = {corner, g, {light.x, light.y, light.z}};
+        }
+    }
     expandedCount_ += std::size_t(n) * 4;
+}
+
+// As the box vertex shader places and turns the corner.
+glm::vec3 InstancedMesh::CornerLight(const GpuInstance& g, const MeshVertex& corner,
+                                     const FaceLights& lights, std::uint32_t reaching) {
+    glm::vec3 world = InstancePosition(g), normal(0.0f);
+    for (int r = 0; r < 3; ++r) {
+        const float* row = g.rows + 4 * r;
+        world[r] += row[0] * corner.pos[0] + row[1] * corner.pos[1] + row[2] * corner.pos[2];
+        normal[r] =
+            row[0] * corner.normal[0] + row[1] * corner.normal[1] + row[2] * corner.normal[2];
+    }
+    const float length = glm::length(normal);
+    if (length < 1e-6f) return glm::vec3(0.0f);
+    return lights.At(world, normal / length, corner.pos[1] + 0.5f, reaching);
 }
 
 void InstancedMesh::SetUpExpanded() {
@@ -243,13 +277,15 @@ void InstancedMesh::SetUpExpanded() {
     glGenBuffers(1, &expandedIndexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, expandedIndexBuffer_);
-    for (GLuint a = 0; a <= 6; ++a) glEnableVertexAttribArray(a);
+    for (GLuint a = 0; a <= 7; ++a) glEnableVertexAttribArray(a);
     const GLsizei stride = sizeof(ExpandedVertex);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ExpandedVertex, corner.pos)));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ExpandedVertex, corner.normal)));
     PointInstanceAttributes(offsetof(ExpandedVertex, box), stride);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ExpandedVertex, light)));
     glBindVertexArray(0);
 }
 

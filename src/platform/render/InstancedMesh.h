@@ -10,6 +10,8 @@
 
 namespace quarrow {
 
+class FaceLights;
+
 // What the shaders read per instance (56 bytes): a 3x4 world matrix in rows, an RGBA colour and
 // (emissive, texture layer, extra, small) as bytes. For boxes, extra holds the faces never seen
 // (bit f for face f: +X, -X, +Y, -Y, +Z, -Z), which DrawFacing leaves out; the shaders read it
@@ -54,12 +56,13 @@ public:
     // viewer is a point (a camera) or, with directional, a direction toward it (a sun). One
     // draw, in the boxes' order. Faces in a box's HiddenFaceMask are left out; with
     // focalPixels (FocalPixels, 0 = off) so are a thin plate's edges where they are a pixel wide
-    // or less.
+    // or less. With lights, each corner carries the local light on it (the box shaders'
+    // aFaceLight), else none.
     void DrawFacing(const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
-                    bool directional, float focalPixels = 0.0f);
+                    bool directional, float focalPixels = 0.0f, const FaceLights* lights = nullptr);
     void DrawFacing(const std::vector<GpuInstance>& v, glm::vec3 viewer, bool directional,
-                    float focalPixels = 0.0f) {
-        DrawFacing(v.data(), v.size(), viewer, directional, focalPixels);
+                    float focalPixels = 0.0f, const FaceLights* lights = nullptr) {
+        DrawFacing(v.data(), v.size(), viewer, directional, focalPixels, lights);
     }
     // The faces DrawFacing draws of one box, as indices into the cube's faces (+X, -X, +Y, -Y,
     // +Z, -Z); returns how many (0..3).
@@ -70,8 +73,8 @@ private:
     void Upload(const GpuInstance* data, std::size_t count);
     void PointInstanceAttributes(std::size_t base, GLsizei stride);
     void SetUpExpanded();
-    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional,
-                      float focalPixels);
+    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional, float focalPixels,
+                      const FaceLights* lights);
 
     struct MeshVertex {
         float pos[3];
@@ -83,7 +86,12 @@ private:
     struct ExpandedVertex {
         MeshVertex corner;
         GpuInstance box;
+        float light[3];  // the local lights on the corner, or nothing
     };
+    // The local light on one corner of a box.
+    // reaching: FaceLights::Reaching for the box.
+    static glm::vec3 CornerLight(const GpuInstance& box, const MeshVertex& corner,
+                                 const FaceLights& lights, std::uint32_t reaching);
 
     GLuint vao_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
     bool cube_ = false;

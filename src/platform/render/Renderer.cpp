@@ -89,19 +89,20 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
 
 bool Renderer::BuildPrograms(const shaders::Variant& v, std::string* error) {
     auto p = std::make_unique<Programs>();
-    auto box = [&](gl::Program& program, const char* name, bool vertexShadow, bool textured,
-                   bool ground = false) {
+    enum Kind { kOther, kSmall, kGround };
+    auto box = [&](gl::Program& program, const char* name, Kind kind, bool textured) {
         shaders::Variant b = v;
-        b.vertexShadow = vertexShadow;
+        b.vertexShadow = kind == kSmall;
+        b.faceLights = kind == kSmall;
         b.textured = textured;
-        b.groundMask = ground;
+        b.groundMask = kind == kGround;
         return program.Build(name, shaders::BoxVertex(b), shaders::BoxFragment(b), error);
     };
-    if (!box(p->box, "box", false, true) || !box(p->plain, "plain box", false, false) ||
-        (v.shadows && (!box(p->smallBox, "small box", true, true) ||
-                       !box(p->smallPlain, "small plain box", true, false) ||
-                       !box(p->ground, "ground", false, true, true) ||
-                       !box(p->groundPlain, "plain ground", false, false, true))) ||
+    if (!box(p->box, "box", kOther, true) || !box(p->plain, "plain box", kOther, false) ||
+        !box(p->smallBox, "small box", kSmall, true) ||
+        !box(p->smallPlain, "small plain box", kSmall, false) ||
+        (v.shadows && (!box(p->ground, "ground", kGround, true) ||
+                       !box(p->groundPlain, "plain ground", kGround, false))) ||
         !p->decal.Build("decal", shaders::DecalVertex(v), shaders::DecalFragment(v), error))
         return false;
     programs_[v.key()] = std::move(p);
@@ -255,9 +256,10 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     for (auto& g : groups_) g.clear();
     for (const auto& [k, i] : sortKeys_)
         groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
+    faceLights_.Set(scene.spots, scene.points, shaders::kMaxLights);
     const gl::Program* groupPrograms[kBoxGroups] = {
-        shadows ? &programs->smallPlain : &programs->plain,
-        shadows ? &programs->smallBox : &programs->box,
+        &programs->smallPlain,
+        &programs->smallBox,
         &programs->plain,
         &programs->box,
         shadows ? &programs->groundPlain : &programs->plain,
@@ -270,7 +272,8 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     auto drawGroup = [&](int g) {
         if (groups_[g].empty()) return;
         useGroup(g);
-        cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y));
+        cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y),
+                          g < 2 ? &faceLights_ : nullptr);
     };
     // The big boxes and the floor first, with what lies on the floor, then a flush: the software
     // renderer's threads shade those while this thread prepares the characters and the other
@@ -300,7 +303,12 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             std::size_t end = first + 1;
             while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
             useGroup(group);
-            cube_->Draw(sorted_.data() + first, end - first);
+            if (group < 2) {  // small boxes bring their lights, face by face
+                cube_->DrawFacing(sorted_.data() + first, end - first, view.eye, false, 0.0f,
+                                  &faceLights_);
+            } else {
+                cube_->Draw(sorted_.data() + first, end - first);
+            }
             first = end;
         }
     }

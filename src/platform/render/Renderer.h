@@ -20,6 +20,7 @@
 
 #include "platform/render/BoxTextures.h"
 #include "platform/render/DepthAlternation.h"
+#include "platform/render/FaceLights.h"
 #include "platform/render/Gl.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/LightPools.h"
@@ -129,6 +130,7 @@ private:
     std::vector<std::pair<float, std::size_t>> sortKeys_;
     std::vector<GpuInstance> sorted_, staticCasters_;
     std::vector<GpuInstance> groups_[6], grounds_;
+    FaceLights faceLights_;  // this frame's, for the small boxes
     DepthAlternation depth_;
     bool software_ = false;
     // What the last clear cleared: a new or resized target is cleared whatever else holds.

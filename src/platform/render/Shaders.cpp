@@ -8,10 +8,11 @@ namespace {
 std::string Header(const Variant& v) {
     return fmt::format(
         "#version 330 core\n#define SHADOWS {}\n#define LOCAL_LIGHTS {}\n#define MAX_LIGHTS {}\n"
-        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n#define GROUND_MASK {}\n",
+        "#define VERTEX_SHADOW {}\n#define TEXTURED {}\n#define GROUND_MASK {}\n"
+        "#define FACE_LIGHTS {}\n",
         v.shadows && !v.vertexShadow ? 1 : 0, v.localLights ? 1 : 0, kMaxLights,
         v.shadows && v.vertexShadow ? 1 : 0, v.textured ? 1 : 0,
-        v.shadows && !v.vertexShadow && v.groundMask ? 1 : 0);
+        v.shadows && !v.vertexShadow && v.groundMask ? 1 : 0, v.faceLights ? 1 : 0);
 }
 
 // Per-instance attributes shared by every box program: a 3x4 world matrix in rows, a colour and
@@ -24,6 +25,7 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColour;
 layout(location = 6) in vec4 iParams;
+layout(location = 7) in vec3 aFaceLight;  // small boxes: the local lights on the corner
 uniform mat4 uViewProj;
 mat4 InstanceMatrix() { return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0))); }
 )";
@@ -59,7 +61,7 @@ vec3 PointLight(int i, vec3 world, vec3 n) {
 // Light that is the same over a flat face, worked out per vertex: ambient from the sky
 // hemisphere, darkened low on walls and under boxes (contact shading), the sun (its shadow is
 // looked up per pixel, or per vertex on small boxes) and, on boxes that are not huge, the local
-// lights.
+// lights (small boxes bring them, worked out on the CPU).
 constexpr const char* kVertexLighting = R"(
 uniform vec3 uSunDir;      // the way sunlight travels (unit)
 uniform vec3 uSunColour;   // zero when no directional light is on
@@ -107,7 +109,9 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
     ao *= n.y < -0.5 ? 0.6 : 1.0;
     vec3 albedo = colour.rgb * (1.0 - emissive);
     vec3 light = uAmbient * mix(0.62, 1.0, n.y * 0.5 + 0.5) * ao;
-#if LOCAL_LIGHTS
+#if FACE_LIGHTS
+    if (localLights) light += aFaceLight;
+#elif LOCAL_LIGHTS
     if (localLights) {
         for (int i = 0; i < uSpotCount; ++i) light += SpotLight(i, world, n);
         for (int i = 0; i < uPointCount; ++i) light += PointLight(i, world, n) * ao;

@@ -28,9 +28,11 @@ struct Variant {
     bool textured = true;
     // The ground: the shadow read from the floor mask (a bilinear byte fetch), not compared.
     bool groundMask = false;
+    // Small boxes: the local lights come with each corner (aFaceLight, FaceLights).
+    bool faceLights = false;
     int key() const {
         return (shadows ? 1 : 0) | (localLights ? 2 : 0) | (vertexShadow ? 4 : 0) |
-               (textured ? 0 : 8) | (groundMask ? 16 : 0);
+               (textured ? 0 : 8) | (groundMask ? 16 : 0) | (faceLights ? 32 : 0);
     }
 };
 

@@ -130,6 +130,8 @@ bool Renderer::Init(std::string* error) {
     quad_ = std::make_unique<InstancedMesh>(InstancedMesh::Shape::FloorQuad);
     poolMesh_ = std::make_unique<PoolMesh>();
     textures_ = std::make_unique<BoxTextures>();
+    // The floor's soft shadow edges are the software renderer's dearest read: crisp ones there.
+    shadows_.SetMaskFiltered(!software_);
     shadows_.Resize(1024);
     return true;
 }

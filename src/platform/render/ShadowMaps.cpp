@@ -12,6 +12,13 @@
 namespace quarrow {
 namespace {
 
+// The bound texture's filtering.
+void SetFilter(bool linear) {
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 constexpr float kSnap = 4.0f;    // units the window moves by
 constexpr float kMargin = 6.0f;  // units kept around the view, so the window moves rarely
 
@@ -90,10 +97,11 @@ void ShadowMaps::Create(Map& m) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // The floor's mask: a byte a texel, read with plain bilinear filtering. Clamped to its edge,
-    // which no caster is drawn on (it stays lit, as outside the map is): the software renderer
-    // filters bytes on its fast path only with the simple wrap modes.
+    // The floor's mask: a byte a texel, read with plain bilinear filtering (or none). Clamped to
+    // its edge, which no caster is drawn on (it stays lit, as outside the map is): the software
+    // renderer filters bytes on its fast path only with the simple wrap modes.
     m.mask = gl::MakeByteTexture(GL_R8, GL_RED, size_, size_);
+    SetFilter(maskFiltered_);
     glGenFramebuffers(1, &m.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.texture, 0);
@@ -117,6 +125,16 @@ void ShadowMaps::Destroy(Map& m) {
     if (m.mask) glDeleteTextures(1, &m.mask);
     if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
     m = {};
+}
+
+void ShadowMaps::SetMaskFiltered(bool filtered) {
+    if (filtered == maskFiltered_) return;
+    maskFiltered_ = filtered;
+    for (const Map* m : {&static_, &dynamic_}) {
+        if (!m->mask) continue;
+        glBindTexture(GL_TEXTURE_2D, m->mask);
+        SetFilter(filtered);
+    }
 }
 
 void ShadowMaps::Resize(int size) {

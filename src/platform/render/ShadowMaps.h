@@ -39,6 +39,10 @@ public:
 
     // Sets the texels per side (256..8192); a change redraws both maps.
     void Resize(int size);
+    // Whether the floor's mask is read filtered (soft 2x2 edges) or texel by texel: on the
+    // software renderer the filtering costs the floor's pixels about a twelfth of a frame, for
+    // an edge a texel (a pixel or two) softer.
+    void SetMaskFiltered(bool filtered);
     int size() const { return size_; }
 
     // Places the maps for this frame over what the camera sees near the floor (heights 0..3, out
@@ -83,6 +87,7 @@ private:
 
     Map static_, dynamic_;
     int size_ = 0;
+    bool maskFiltered_ = true;
     glm::mat4 viewProj_{1.0f};
     // The placement the static map was drawn for.
     glm::vec3 sun_{0.0f};

@@ -10,13 +10,14 @@ constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
-uniform vec2 uScale;  // 2 / the display's size, y turned over
+uniform vec2 uOrigin;  // the display's top left
+uniform vec2 uScale;   // 2 / the display's size, y turned over
 out vec2 vUv;
 out vec4 vColour;
 void main() {
     vUv = aUv;
     vColour = aColour;
-    gl_Position = vec4(aPos * uScale + vec2(-1.0, 1.0), 0.0, 1.0);
+    gl_Position = vec4((aPos - uOrigin) * uScale + vec2(-1.0, 1.0), 0.0, 1.0);
 }
 )";
 
@@ -157,6 +158,7 @@ void ImGuiRenderer::Draw(const ImDrawData& data) {
     glViewport(0, 0, width, height);
     program_.Use();
     glUniform1i(program_.Uniform("uTexture"), 0);
+    glUniform2f(program_.Uniform("uOrigin"), data.DisplayPos.x, data.DisplayPos.y);
     glUniform2f(program_.Uniform("uScale"), 2.0f / data.DisplaySize.x, -2.0f / data.DisplaySize.y);
     glBindVertexArray(vao_);
     Upload(data);

@@ -100,7 +100,9 @@ for dir in "0 1" "0 -1" "1 0" "-1 0" "0 1" "0 -1" "1 0" "-1 0"; do
   pickup_shown && break
   read -r dx dy <<< "$dir"
   drag "$dx" "$dy" 0.15
-  sleep 0.4
+  # On a loaded machine the button may show a while after the step: stepping on at once would
+  # walk off the barricade again.
+  for _ in $(seq 12); do pickup_shown && break; sleep 0.1; done
 done
 pickup_shown || { echo "the pick-up button never stayed shown"; grep Touch "$log"; exit 1; }
 tap "${pickup[@]}"

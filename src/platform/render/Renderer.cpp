@@ -305,7 +305,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             std::size_t end = first + 1;
             while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
             useGroup(group);
-            if (group < 2) {  // small boxes bring their lights, face by face
+            if (group < 2) {  // small boxes bring their lights, corner by corner
                 cube_->DrawFacing(sorted_.data() + first, end - first, view.eye, false, 0.0f,
                                   &faceLights_);
             } else {

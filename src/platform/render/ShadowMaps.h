@@ -9,7 +9,8 @@
 // caster is between it and the sun (casters are never at floor level: see DrawStatic).
 // Read with bilinear filtering it gives the floor the same soft 2x2 edge as a filtered depth
 // compare for less: the software renderer filters bytes on a fast path, a depth compare on its
-// general one, and the floor is most of the screen.
+// general one, and the floor is most of the screen. There even that filtering is dear, and the
+// mask is read texel by texel (SetMaskFiltered).
 #include <glm/glm.hpp>
 
 #include <cstdint>

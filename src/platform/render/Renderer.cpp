@@ -53,6 +53,10 @@ int BoxGroup(const GpuInstance& g) {
     const int kind = ReadsStillShadows(g) ? 0 : (IsGround(g) ? 4 : 2);
     return kind + (g.params[1] != 0 ? 1 : 0);
 }
+// The small boxes' groups: they read the still shadow map and bring their local lights.
+bool IsSmallGroup(int group) {
+    return group < 2;
+}
 
 // The framebuffer holds gamma-2 values (the shaders' sqrt).
 float Encode(float c) {
@@ -268,14 +272,14 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
         shadows ? &programs->ground : &programs->box};
     auto useGroup = [&](int g) {
         SetSceneUniforms(*groupPrograms[g], scene, view, shadows);
-        if (g < 2) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
+        if (IsSmallGroup(g)) glUniform1i(groupPrograms[g]->Uniform("uShadowMap"), kStillShadowUnit);
     };
 
     auto drawGroup = [&](int g) {
         if (groups_[g].empty()) return;
         useGroup(g);
         cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y),
-                          g < 2 ? &faceLights_ : nullptr);
+                          IsSmallGroup(g) ? &faceLights_ : nullptr);
     };
     // The big boxes and the floor first, with what lies on the floor, then a flush: the software
     // renderer's threads shade those while this thread prepares the characters and the other
@@ -305,7 +309,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             std::size_t end = first + 1;
             while (end < sorted_.size() && BoxGroup(sorted_[end]) == group) ++end;
             useGroup(group);
-            if (group < 2) {  // small boxes bring their lights, corner by corner
+            if (IsSmallGroup(group)) {  // they bring their lights, corner by corner
                 cube_->DrawFacing(sorted_.data() + first, end - first, view.eye, false, 0.0f,
                                   &faceLights_);
             } else {

@@ -143,9 +143,9 @@ void FaceLight(vec3 world, vec3 n, float localY, vec4 colour, float emissive, bo
 }
 )";
 
-// Per pixel: the sun's shadow (one bilinear compare, or on the ground one bilinear fetch of the
-// floor mask: soft 2x2 edges either way) and the texel. Textures hold the square roots of their
-// values, as the framebuffer does, so a pixel is a multiplication.
+// Per pixel: the sun's shadow (one bilinear compare, or on the ground one fetch of the floor mask,
+// bilinear but for the software renderer: soft 2x2 edges) and the texel. Textures hold the square
+// roots of their values, as the framebuffer does, so a pixel is a multiplication.
 constexpr const char* kFragmentLighting = R"(
 #if GROUND_MASK
 flat in vec4 vColour;

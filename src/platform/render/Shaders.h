@@ -6,9 +6,9 @@
 // is cheapest:
 //   per vertex   ambient with contact shading, the sun, and the spot and point lights on every
 //                box that is not huge (a box face is flat, so this is nearly exact for the sun)
-//   per pixel    the sun's shadow (one compare in the shadow map; on the ground one bilinear
-//                fetch of the floor mask; per vertex on small boxes, where a shadow's edge is
-//                a few pixels anyway), the texture, and
+//   per pixel    the sun's shadow (one compare in the shadow map; on the ground one fetch of
+//                the floor mask, bilinear but for the software renderer; per vertex on small
+//                boxes, where a shadow's edge is a few pixels anyway), the texture, and
 //                the light pools: one small polygon on the floor per local light, blended over
 //                it, so the floor shows the flashlight's cone
 // Features are compiled in (#defines) rather than tested at run time.
@@ -26,7 +26,7 @@ struct Variant {
     // interpolated colour, the cheapest program the software renderer runs.
     bool vertexShadow = false;
     bool textured = true;
-    // The ground: the shadow read from the floor mask (a bilinear byte fetch), not compared.
+    // The ground: the shadow read from the floor mask (a byte fetch), not compared.
     bool groundMask = false;
     // Small boxes: the local lights come with each corner (aFaceLight, FaceLights).
     bool faceLights = false;

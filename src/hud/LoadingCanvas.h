@@ -31,6 +31,7 @@ public:
     void Start() override;
     void DrawUI(ui::Painter& painter) override;
     int uiOrder() const override { return 90; }  // over the game's screens, under the pause menu
+    bool coversScene() const override { return backdropTop.a >= 1.0f && backdropBottom.a >= 1.0f; }
 
 private:
     Routine LoadingAnimation();

@@ -8,9 +8,10 @@
 
 namespace quarrow {
 
-void FrameStats::Add(double frameMs) {
-    if (seen_++ < warmup_) return;
+bool FrameStats::Add(double frameMs) {
+    if (seen_++ < warmup_) return false;
     ms_.push_back(frameMs);
+    return true;
 }
 
 FrameStats::Summary FrameStats::Summarise(double budgetMs) const {

@@ -12,7 +12,8 @@ public:
     // Frames before this many are warm-up (loading, first shader compiles) and not counted.
     explicit FrameStats(int warmupFrames = 0) : warmup_(warmupFrames) {}
 
-    void Add(double frameMs);
+    // Returns whether it was counted (past the warm-up).
+    bool Add(double frameMs);
 
     struct Summary {
         std::size_t frames = 0;

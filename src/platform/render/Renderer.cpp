@@ -502,6 +502,16 @@ void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     stats_.shadows = shadows;
 }
 
+void Renderer::SkipScene(glm::ivec2 fb) {
+    prepared_.ready = false;
+    // The depth the next frame would draw over is not the last drawn frame's.
+    clearedTarget_ = ~0u;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fb.x, fb.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 // On the software renderer a frame whose every pixel is drawn again needs no clear (see
 // DepthAlternation); a new or resized target is cleared whatever else holds.
 void Renderer::ClearUnlessDrawnOver(const View& view, bool reuseFrames) {

@@ -70,6 +70,9 @@ public:
     // while the last frame is still being rasterised, Render then only draws; otherwise Render
     // calls it.
     void Prepare(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
+    // Instead of Render when the interface hides the whole scene (a loading screen): only a
+    // clear of the window, and the next Render starts afresh.
+    void SkipScene(glm::ivec2 framebuffer);
     // Draws every pending offscreen picture and registers it in the engine's TextureRegistry.
     void RenderPictures(Engine& engine);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
@@ -38,6 +39,8 @@ namespace quarrow {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kCoveredFrame = std::chrono::microseconds(16667);
+constexpr int kWarmEvery = 10;  // covered frames
 
 double CpuSeconds() {
     timespec t{};
@@ -73,7 +76,9 @@ struct Session {
     bool screenshotDue = false;    // the --screenshot picture is of the frame drawn last
     int screenshotsTaken = 0;
     FrameStats frameStats{options.frameStatsWarmup};
-    double cpuAtWarmup = -1;  // the process's CPU seconds when the counted frames began
+    double cpuAtWarmup = -1;   // the process's CPU seconds when the counted frames began
+    bool lastCovered = false;  // the interface hid the whole scene in the last frame
+    int coveredFrames = 0;     // in a row, so far
 
     bool Frame(float alpha);
     void Prepare(float alpha);
@@ -84,6 +89,7 @@ struct Session {
     void AfterPresent();
     void RememberWindow(bool now);
     bool ScreenshotDue() const;
+    bool SceneCovered() const;
     void ProvideDisplayControl();
 };
 
@@ -92,6 +98,12 @@ bool Session::ScreenshotDue() const {
     if (options.afterTicks > 0)
         return !screenshotTaken && engine.time().frameCount >= options.afterTicks;
     return frames == options.afterFrames;
+}
+
+bool Session::SceneCovered() const {
+    for (const ui::Drawable* d : engine.FindComponents<ui::Drawable>())
+        if (d->coversScene()) return true;
+    return false;
 }
 
 // The settings screen switches these while the game runs.
@@ -169,19 +181,31 @@ void Session::RememberWindow(bool now) {
 // the software renderer's threads (and Mesa's glthread, when on) are still busy with this frame.
 bool Session::Frame(float alpha) {
     QUARROW_TRACE("frame");
+    const bool covered = SceneCovered();
+    // A screen that hides the world changes no faster than the ticks: no more frames than them.
+    if (covered && lastCovered) std::this_thread::sleep_until(lastFrame + kCoveredFrame);
     PollEvents();
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastFrame).count();
-    // From the last frame's start to this one's: the ticks run between them included.
-    if (options.frameStats && frames > 0)
-        frameStats.Add(std::chrono::duration<double, std::milli>(now - lastFrame).count());
-    if (options.frameStats && frames == options.frameStatsWarmup + 1) cpuAtWarmup = CpuSeconds();
+    // From the last frame's start to this one's: the ticks run between them included. The
+    // figures are of the game at play: frames of a loading screen are not counted.
+    if (options.frameStats && frames > 0 && !lastCovered &&
+        frameStats.Add(std::chrono::duration<double, std::milli>(now - lastFrame).count()) &&
+        cpuAtWarmup < 0)
+        cpuAtWarmup = CpuSeconds();
     lastFrame = now;
+    lastCovered = covered;
+    coveredFrames = covered ? coveredFrames + 1 : 0;
 
     ui::Screen& screen = ui::Screen::Of(engine);
     screen.SetSize(glm::vec2(window->size()));
     renderer->RenderPictures(engine);
-    renderer->Render(engine, window->drawableSize(), dt, alpha);
+    // Behind a loading screen the world is drawn only now and then: enough that its shaders
+    // are compiled and its still boxes stored before it shows, so its first frame is no hitch.
+    if (covered && coveredFrames % kWarmEvery != 1)
+        renderer->SkipScene(window->drawableSize());
+    else
+        renderer->Render(engine, window->drawableSize(), dt, alpha);
     glFlush();  // the rasterizer threads start on the whole scene now
     {
         QUARROW_TRACE("interface");
@@ -204,7 +228,7 @@ void Session::Prepare(float alpha) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastPrepare).count();
     lastPrepare = now;
-    renderer->Prepare(engine, window->drawableSize(), dt, alpha);
+    if (!SceneCovered()) renderer->Prepare(engine, window->drawableSize(), dt, alpha);
 }
 
 void Session::Present() {

@@ -24,7 +24,7 @@ struct WindowRunOptions {
     std::int64_t maxTicks = -1;
     bool audio = true;
     // Frame times are kept and, at the end, their average and 1% low printed on stdout
-    // (the first frameStatsWarmup frames left out).
+    // (the first frameStatsWarmup frames, and those of a screen that hides the world, left out).
     bool frameStats = false;
     int frameStatsWarmup = 120;
     // Called once, after the first frame is on screen (development flags hook in here).

@@ -14,6 +14,9 @@ public:
     virtual ~Drawable() = default;
     virtual void DrawUI(Painter& painter) = 0;
     virtual int uiOrder() const { return 0; }
+    // True while it paints every pixel of the window opaque (a loading screen): the world
+    // behind is then not drawn at all.
+    virtual bool coversScene() const { return false; }
 };
 
 }  // namespace quarrow::ui

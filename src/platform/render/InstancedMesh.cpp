@@ -158,18 +158,29 @@ void InstancedMesh::DrawFacing(const GpuInstance* instances, std::size_t count, 
         Draw(instances, count);
         return;
     }
-    if (!expandedVao_) SetUpExpanded();
+    Expand(facing_, instances, count, viewer, directional, focalPixels, lights);
+    DrawExpanded(facing_);
+}
+
+void InstancedMesh::Expand(Facing& into, const GpuInstance* instances, std::size_t count,
+                           glm::vec3 viewer, bool directional, float focalPixels,
+                           const FaceLights* lights) const {
     // Written in place: the store only grows, so a frame neither clears nor reallocates it.
-    if (expandedVertices_.size() < count * 12) expandedVertices_.resize(count * 12);
-    expandedCount_ = 0;
+    if (into.vertices.size() < count * 12) into.vertices.resize(count * 12);
+    into.count = 0;
+    if (lights && lights->empty()) lights = nullptr;
     for (std::size_t i = 0; i < count; ++i)
-        AppendFacing(instances[i], viewer, directional, focalPixels,
-                     lights && !lights->empty() ? lights : nullptr);
-    const std::size_t faces = expandedCount_ / 4;
+        AppendFacing(into, instances[i], viewer, directional, focalPixels, lights);
+}
+
+void InstancedMesh::DrawExpanded(const Facing& batch) {
+    const std::size_t faces = batch.faces();
+    if (faces == 0) return;
+    if (!expandedVao_) SetUpExpanded();
     glBindVertexArray(expandedVao_);
     glBindBuffer(GL_ARRAY_BUFFER, expandedBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(expandedCount_ * sizeof(ExpandedVertex)),
-                 expandedVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.count * sizeof(ExpandedVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
     // Every face is the same two triangles of its four corners, so the indices depend only on
     // how many faces there are: kept, and grown when a draw needs more.
     if (faces > indexedFaces_) {
@@ -237,13 +248,14 @@ int InstancedMesh::FacingFaces(const GpuInstance& g, glm::vec3 viewer, bool dire
 
 // The (at most three) faces of one box that can face the viewer, found from the box's own
 // (scaled) axes, each vertex carrying the box's attributes and the local light on it.
-void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool directional,
-                                 float focalPixels, const FaceLights* lights) {
+void InstancedMesh::AppendFacing(Facing& into, const GpuInstance& g, glm::vec3 viewer,
+                                 bool directional, float focalPixels,
+                                 const FaceLights* lights) const {
     int faces[3];
     const int n = FacingFaces(g, viewer, directional, focalPixels, faces);
     const std::uint32_t reaching =
         lights ? lights->Reaching(InstancePosition(g), BoundingRadius(g)) : 0;
-    ExpandedVertex* out = expandedVertices_.data() + expandedCount_;
+    ExpandedVertex* out = into.vertices.data() + into.count;
     for (int f = 0; f < n; ++f) {  // faces are stored +X, -X, +Y, -Y, +Z, -Z, four corners each
         for (int k = 0; k < 4; ++k) {
             const MeshVertex& corner = meshVertices_[std::size_t(faces[f] * 4 + k)];
@@ -252,7 +264,7 @@ void InstancedMesh::AppendFacing(const GpuInstance& g, glm::vec3 viewer, bool di
             *out++ = {corner, g, {light.x, light.y, light.z}};
         }
     }
-    expandedCount_ += std::size_t(n) * 4;
+    into.count += std::size_t(n) * 4;
 }
 
 // As the box vertex shader places and turns the corner.

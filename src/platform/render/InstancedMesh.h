@@ -42,7 +42,21 @@ inline std::uint8_t& HiddenFaceMask(GpuInstance& g) {
 float FocalPixels(const glm::mat4& viewProj, int viewportHeight);
 
 class InstancedMesh {
+    struct ExpandedVertex;
+
 public:
+    // DrawFacing's faces, worked out ahead (Expand) and drawn later (DrawExpanded): the work
+    // needs no GL, so it can run while the last frame is still being drawn.
+    class Facing {
+    public:
+        std::size_t faces() const { return count / 4; }
+
+    private:
+        friend class InstancedMesh;
+        std::vector<ExpandedVertex> vertices;  // grows only: the first count are this batch's
+        std::size_t count = 0;
+    };
+
     enum class Shape { Cube, FloorQuad };
     explicit InstancedMesh(Shape shape);
     ~InstancedMesh();
@@ -64,6 +78,11 @@ public:
                     float focalPixels = 0.0f, const FaceLights* lights = nullptr) {
         DrawFacing(v.data(), v.size(), viewer, directional, focalPixels, lights);
     }
+    // DrawFacing in two halves. Expand replaces what into held.
+    void Expand(Facing& into, const GpuInstance* instances, std::size_t count, glm::vec3 viewer,
+                bool directional, float focalPixels = 0.0f,
+                const FaceLights* lights = nullptr) const;
+    void DrawExpanded(const Facing& batch);
     // The faces DrawFacing draws of one box, as indices into the cube's faces (+X, -X, +Y, -Y,
     // +Z, -Z); returns how many (0..3).
     static int FacingFaces(const GpuInstance& box, glm::vec3 viewer, bool directional,
@@ -73,8 +92,8 @@ private:
     void Upload(const GpuInstance* data, std::size_t count);
     void PointInstanceAttributes(std::size_t base, GLsizei stride);
     void SetUpExpanded();
-    void AppendFacing(const GpuInstance& box, glm::vec3 viewer, bool directional, float focalPixels,
-                      const FaceLights* lights);
+    void AppendFacing(Facing& into, const GpuInstance& box, glm::vec3 viewer, bool directional,
+                      float focalPixels, const FaceLights* lights) const;
 
     struct MeshVertex {
         float pos[3];
@@ -99,9 +118,7 @@ private:
     std::size_t capacity_ = 0;
     std::vector<MeshVertex> meshVertices_;
     GLuint expandedVao_ = 0, expandedBuffer_ = 0, expandedIndexBuffer_ = 0;
-    // Per draw, kept for its memory: the first expandedCount_ are this draw's.
-    std::vector<ExpandedVertex> expandedVertices_;
-    std::size_t expandedCount_ = 0;
+    Facing facing_;                 // DrawFacing's, kept for its memory
     std::size_t indexedFaces_ = 0;  // faces the index buffer holds
 };
 

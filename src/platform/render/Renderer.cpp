@@ -241,15 +241,11 @@ void Renderer::DrawPools(const GatheredScene& scene, const View& view) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shadows) {
-    const bool localLights = !scene.spots.empty() || !scene.points.empty();
-    Programs* programs = programs_.at(shaders::Variant{shadows, localLights}.key()).get();
-    textures_->Bind(kTextureUnit);
-    shadows_.Bind(kShadowUnit);
-    shadows_.BindStill(kStillShadowUnit);
-    shadows_.BindMask(kShadowMaskUnit);
-
-    // Near boxes first, so the depth test spares the pixels they hide.
+// The faces of the solid boxes, near first (so the depth test spares the pixels they hide),
+// in six groups: small untextured boxes, small textured ones, then other boxes likewise, then
+// the ground likewise; each program serves two of them.
+void Renderer::PrepareScene(const GatheredScene& scene, const View& view) {
+    QUARROW_TRACE("faces");
     sortKeys_.clear();
     for (std::size_t i = 0; i < scene.solid.size(); ++i) {
         const GpuInstance& g = scene.solid[i];
@@ -257,12 +253,31 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
             {glm::distance(InstancePosition(g), view.eye) + (InstanceIsSmall(g) ? 0.0f : 1e6f), i});
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
-    // Six groups, each in that order: small untextured boxes, small textured ones, then other
-    // boxes likewise, then the ground likewise; each program serves two of them.
     for (auto& g : groups_) g.clear();
     for (const auto& [k, i] : sortKeys_)
         groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
     faceLights_.Set(scene.spots, scene.points, shaders::kMaxLights);
+    const float focal = FocalPixels(view.viewProj, view.viewport.y);
+    for (int g = 0; g < kBoxGroups; ++g)
+        cube_->Expand(facing_[g], groups_[g].data(), groups_[g].size(), view.eye, false, focal,
+                      IsSmallGroup(g) ? &faceLights_ : nullptr);
+    facingFor_ = view;
+    facingReady_ = &scene == &scene_;
+}
+
+void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shadows) {
+    const bool localLights = !scene.spots.empty() || !scene.points.empty();
+    Programs* programs = programs_.at(shaders::Variant{shadows, localLights}.key()).get();
+    textures_->Bind(kTextureUnit);
+    shadows_.Bind(kShadowUnit);
+    shadows_.BindStill(kStillShadowUnit);
+    shadows_.BindMask(kShadowMaskUnit);
+    // Not prepared for this scene and view (a picture, or a scene target that could not be made).
+    const bool prepared = &scene == &scene_ && facingReady_ && facingFor_.eye == view.eye &&
+                          facingFor_.viewProj == view.viewProj &&
+                          facingFor_.viewport == view.viewport;
+    if (!prepared) PrepareScene(scene, view);
+    facingReady_ = false;
     const gl::Program* groupPrograms[kBoxGroups] = {
         &programs->smallPlain,
         &programs->smallBox,
@@ -276,14 +291,14 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     };
 
     auto drawGroup = [&](int g) {
-        if (groups_[g].empty()) return;
+        if (facing_[g].faces() == 0) return;
         useGroup(g);
-        cube_->DrawFacing(groups_[g], view.eye, false, FocalPixels(view.viewProj, view.viewport.y),
-                          IsSmallGroup(g) ? &faceLights_ : nullptr);
+        cube_->DrawExpanded(facing_[g]);
     };
     // The big boxes and the floor first, with what lies on the floor, then a flush: the software
-    // renderer's threads shade those while this thread prepares the characters and the other
-    // small boxes, whose many vertices cost it most. They hide little of the floor.
+    // renderer's threads shade those while this thread puts the characters and the other small
+    // boxes through its vertex stage, whose many vertices cost it most. They hide little of the
+    // floor.
     BeginOpaque();
     for (int g = 2; g < kBoxGroups; ++g) drawGroup(g);
     BeginBlended();
@@ -452,6 +467,9 @@ void Renderer::Prepare(Engine& engine, glm::ivec2 fb, float dt, float alpha) {
     // A frame prepared again before it was drawn (the window changed size) keeps its redraw.
     redrawStatic = redrawStatic || (prepared_.ready && prepared_.redrawStatic);
     prepared_ = {view, shadows, redrawStatic, true};
+    View scaled = view;
+    scaled.viewport = SceneTarget::ScaledSize(fb, settings.renderScale);
+    PrepareScene(scene_, scaled);
 }
 
 void Renderer::Render(Engine& engine, glm::ivec2 fb, float dt, float alpha) {

@@ -6,8 +6,8 @@
 //
 // All boxes share one material (colour, glow and one of the box textures, an array texture),
 // so the solid boxes are one stream; it is drawn as one draw per program group, each box with
-// just the faces that can face the viewer (InstancedMesh::DrawFacing), in two halves with a
-// flush between. The see-through boxes are one draw, back to front; each shadow
+// just the faces that can face the viewer (InstancedMesh::Expand, worked out in Prepare), in
+// two halves with a flush between. The see-through boxes are one draw, back to front; each shadow
 // map one stream. Still boxes are merged and kept (StaticBatch, SceneGather).
 #include <glm/glm.hpp>
 
@@ -66,9 +66,9 @@ public:
     // past the latest tick, 0..1 (moving things and the camera are drawn that far along from
     // their previous tick's pose; 1 draws them where they are).
     void Render(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
-    // Render's work that needs no GL: the camera, what is in view, the particles. Called ahead,
-    // while the last frame is still being rasterised, Render then only draws; otherwise Render
-    // calls it.
+    // Render's work that needs no GL: the camera, what is in view, the particles, the faces of
+    // the solid boxes. Called ahead, while the last frame is still being rasterised, Render then
+    // only draws; otherwise Render calls it.
     void Prepare(Engine& engine, glm::ivec2 framebuffer, float dt, float alpha = 1.0f);
     // Instead of Render when the interface hides the whole scene (a loading screen): only a
     // clear of the window, and the next Render starts afresh.
@@ -98,6 +98,7 @@ private:
                           bool shadows);
     void DrawShadows(bool redrawStatic);
     void ClearUnlessDrawnOver(const View& view, bool reuseFrames);
+    void PrepareScene(const GatheredScene& scene, const View& view);
     void DrawScene(const GatheredScene& scene, const View& view, bool shadows);
     void DrawPools(const GatheredScene& scene, const View& view);
     void DrawDecals(const gl::Program& program, const GatheredScene& scene, const View& view,
@@ -133,7 +134,10 @@ private:
     std::vector<std::pair<float, std::size_t>> sortKeys_;
     std::vector<GpuInstance> sorted_, staticCasters_;
     std::vector<GpuInstance> groups_[6], grounds_;
-    FaceLights faceLights_;  // this frame's, for the small boxes
+    InstancedMesh::Facing facing_[6];  // the groups' faces (PrepareScene)
+    View facingFor_;
+    bool facingReady_ = false;  // facing_ holds scene_'s, not yet drawn
+    FaceLights faceLights_;     // this frame's, for the small boxes
     DepthAlternation depth_;
     bool software_ = false;
     // What the last clear cleared: a new or resized target is cleared whatever else holds.

@@ -76,9 +76,11 @@ struct Session {
     bool screenshotDue = false;    // the --screenshot picture is of the frame drawn last
     int screenshotsTaken = 0;
     FrameStats frameStats{options.frameStatsWarmup};
-    double cpuAtWarmup = -1;   // the process's CPU seconds when the counted frames began
-    bool lastCovered = false;  // the interface hid the whole scene in the last frame
-    int coveredFrames = 0;     // in a row, so far
+    double cpuAtWarmup = -1;             // the process's CPU seconds when the counted frames began
+    std::vector<ui::Drawable*> screens;  // this frame's (FindScreens)
+    bool covered = false;                // one of them hides the whole scene
+    bool lastCovered = false;            // one did in the last frame
+    int coveredFrames = 0;               // in a row, so far
 
     bool Frame(float alpha);
     void Prepare(float alpha);
@@ -89,7 +91,7 @@ struct Session {
     void AfterPresent();
     void RememberWindow(bool now);
     bool ScreenshotDue() const;
-    bool SceneCovered() const;
+    void FindScreens();
     void ProvideDisplayControl();
 };
 
@@ -100,10 +102,14 @@ bool Session::ScreenshotDue() const {
     return frames == options.afterFrames;
 }
 
-bool Session::SceneCovered() const {
-    for (const ui::Drawable* d : engine.FindComponents<ui::Drawable>())
-        if (d->coversScene()) return true;
-    return false;
+// This frame's screens, lowest uiOrder first, and whether one hides the whole scene.
+void Session::FindScreens() {
+    screens = engine.FindComponents<ui::Drawable>();
+    std::stable_sort(
+        screens.begin(), screens.end(),
+        [](const ui::Drawable* a, const ui::Drawable* b) { return a->uiOrder() < b->uiOrder(); });
+    covered = std::any_of(screens.begin(), screens.end(),
+                          [](const ui::Drawable* d) { return d->coversScene(); });
 }
 
 // The settings screen switches these while the game runs.
@@ -159,10 +165,6 @@ void Session::DrawInterface() {
     DrawWorldOverlay(engine, screen, &imgui->fonts());
     ui::Painter painter(screen, &imgui->fonts(), &ui::TextureRegistry::Of(engine), imgui->style());
     painter.Begin();
-    std::vector<ui::Drawable*> screens = engine.FindComponents<ui::Drawable>();
-    std::stable_sort(
-        screens.begin(), screens.end(),
-        [](const ui::Drawable* a, const ui::Drawable* b) { return a->uiOrder() < b->uiOrder(); });
     for (ui::Drawable* d : screens) d->DrawUI(painter);
     painter.End();
     imgui->EndFrame();
@@ -181,7 +183,7 @@ void Session::RememberWindow(bool now) {
 // the software renderer's threads (and Mesa's glthread, when on) are still busy with this frame.
 bool Session::Frame(float alpha) {
     QUARROW_TRACE("frame");
-    const bool covered = SceneCovered();
+    FindScreens();
     // A screen that hides the world changes no faster than the ticks: no more frames than them.
     if (covered && lastCovered) std::this_thread::sleep_until(lastFrame + kCoveredFrame);
     PollEvents();
@@ -228,7 +230,8 @@ void Session::Prepare(float alpha) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastPrepare).count();
     lastPrepare = now;
-    if (!SceneCovered()) renderer->Prepare(engine, window->drawableSize(), dt, alpha);
+    // Behind a loading screen Render prepares for itself, on the frames it draws the world.
+    if (!covered) renderer->Prepare(engine, window->drawableSize(), dt, alpha);
 }
 
 void Session::Present() {

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 
@@ -304,7 +305,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     BeginBlended();
     DrawDecals(programs->decal, scene, view, shadows, false);
     DrawPools(scene, view);
-    glFlush();
+    if (!std::getenv("QX_NOFLUSH")) glFlush();
     BeginOpaque();
     drawGroup(0);
     drawGroup(1);

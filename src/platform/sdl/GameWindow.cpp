@@ -79,6 +79,7 @@ struct Session {
     double cpuAtWarmup = -1;             // the process's CPU seconds when the counted frames began
     std::vector<ui::Drawable*> screens;  // this frame's (FindScreens)
     bool covered = false;                // one of them hides the whole scene
+    bool screensFound = false;           // by Prepare, for the coming frame
     bool lastCovered = false;            // one did in the last frame
     int coveredFrames = 0;               // in a row, so far
 
@@ -183,7 +184,8 @@ void Session::RememberWindow(bool now) {
 // the software renderer's threads (and Mesa's glthread, when on) are still busy with this frame.
 bool Session::Frame(float alpha) {
     QUARROW_TRACE("frame");
-    FindScreens();
+    if (!screensFound) FindScreens();
+    screensFound = false;
     // A screen that hides the world changes no faster than the ticks: no more frames than them.
     if (covered && lastCovered) std::this_thread::sleep_until(lastFrame + kCoveredFrame);
     PollEvents();
@@ -230,6 +232,9 @@ void Session::Prepare(float alpha) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - lastPrepare).count();
     lastPrepare = now;
+    // Here rather than at the frame's start, where the software renderer's threads wait for it.
+    FindScreens();
+    screensFound = true;
     // Behind a loading screen Render prepares for itself, on the frames it draws the world.
     if (!covered) renderer->Prepare(engine, window->drawableSize(), dt, alpha);
 }

@@ -7,7 +7,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 
@@ -305,7 +304,7 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     BeginBlended();
     DrawDecals(programs->decal, scene, view, shadows, false);
     DrawPools(scene, view);
-    if (!std::getenv("QX_NOFLUSH")) glFlush();
+    glFlush();
     BeginOpaque();
     drawGroup(0);
     drawGroup(1);

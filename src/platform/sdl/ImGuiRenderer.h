@@ -1,6 +1,6 @@
 #pragma once
-// Draws Dear ImGui's lists with OpenGL 3.3: the font atlas, one shader, and every list of a frame
-// in one upload.
+// Draws Dear ImGui's lists with OpenGL 3.3: the font atlas, two shaders (texel x colour, and colour
+// alone for the solid fills), and every list of a frame in one upload.
 //
 // ImGui's own OpenGL backend rewrites one buffer in place for each list. On the software renderer
 // a write to a buffer the unfinished frame still reads waits for the rasterizer threads to finish
@@ -33,8 +33,13 @@ private:
     bool UploadFonts();
     void Upload(const ImDrawData& data);
     void DrawCommands(const ImDrawData& data, int framebufferHeight);
+    void DrawFontRuns(const ImDrawList& list, const ImDrawCmd& cmd, std::size_t firstIndex,
+                      GLint baseVertex);
+    static void DrawRange(std::size_t firstIndex, unsigned count, GLint baseVertex);
+    void Use(gl::Program& program);
 
-    gl::Program program_;
+    gl::Program program_, plain_;  // texel x colour; colour alone, for the solid fills
+    gl::Program* using_ = nullptr;
     GLuint vao_ = 0, vertices_ = 0, indices_ = 0, fontTexture_ = 0;
 };
 

@@ -285,9 +285,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The real game by night at 1280x720, shadows and night lights on, with 100 zombies around the
-// player (--crowd) for 600 counted frames, its 3D scene at scale_pct % of the window's
-// resolution (the "renderScale" setting): parses its --frame-stats line. Counters: fps, the
-// 1% low and its ratio to 60 (1 or more meets the goal), CPU ms a frame of every thread.
+// player (--crowd) for 720 frames, its 3D scene at scale_pct % of the window's resolution (the
+// "renderScale" setting): parses its --frame-stats line, which counts the frames of play after
+// the first 120 (the loading screen's are left out). Counters: fps, the 1% low and its ratio to
+// 60 (1 or more meets the goal), CPU ms a frame of every thread, frames counted.
 void BM_GameByNight(benchmark::State& state) {
     const std::string profile = "/tmp/quarrow-bench-night";
     std::filesystem::create_directories(profile);
@@ -315,15 +316,16 @@ void BM_GameByNight(benchmark::State& state) {
         std::smatch m;
         if (status != 0 ||
             !std::regex_search(out, m,
-                               std::regex("average ([0-9.]+) fps, 1% low ([0-9.]+) fps.*CPU "
-                                          "([0-9.]+) ms a frame"))) {
+                               std::regex("Frames: ([0-9]+), average ([0-9.]+) fps, 1% low "
+                                          "([0-9.]+) fps.*CPU ([0-9.]+) ms a frame"))) {
             state.SkipWithError(("no frame stats from the game: " + out.substr(0, 300)).c_str());
             return;
         }
-        state.counters["fps"] = std::stod(m[1]);
-        state.counters["low_1pct_fps"] = std::stod(m[2]);
-        state.counters["low_over_goal"] = std::stod(m[2]) / kGoalFps;
-        state.counters["cpu_ms"] = std::stod(m[3]);
+        state.counters["frames"] = std::stod(m[1]);
+        state.counters["fps"] = std::stod(m[2]);
+        state.counters["low_1pct_fps"] = std::stod(m[3]);
+        state.counters["low_over_goal"] = std::stod(m[3]) / kGoalFps;
+        state.counters["cpu_ms"] = std::stod(m[4]);
     }
 }
 BENCHMARK(BM_GameByNight)

@@ -218,6 +218,21 @@ TEST_P(WallCorner, AnEnemyAtACellsCornerGetsPastTheWallBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WallCorner, ::testing::Values("Zombie", "Mega_Zombie"));
 
+// A crowd on another peer once squeezed a player into a wall, where the player stuck. The field
+// began in the player's cell, the wall's, and led the enemies below straight into the wall, just
+// out of reach; nobody ever got to anybody again. The field begins in the free cell nearest the
+// player: the enemies go round through the gap and reach the player from that side.
+TEST_F(EnemyMovementTest, APlayerSqueezedIntoAWallIsReachedFromItsFreeSide) {
+    EnemyWorld w;
+    for (int x = 0; x < 16; ++x) w.Wall(x, 10);
+    w.AddPlayer("ann", EnemyWorld::Cell(8, 10) + glm::vec3(0.0f, 0.0f, 0.4f));
+    w.Step(2);
+    w.SpawnEnemy("Zombie", EnemyWorld::Cell(8, 6, -0.25f));
+    int ticks = 0;
+    for (; ticks < 60 * 20 && w.hits.empty(); ++ticks) w.Step();
+    EXPECT_FALSE(w.hits.empty()) << "the player was never reached";
+}
+
 // Walled in, an enemy can reach nobody: after giveUpAfter without headway the host puts it at a
 // spawner that the field reaches, not at one walled in as well. Time spent attacking is headway.
 TEST_F(EnemyMovementTest, AnEnemyThatGetsNowhereGoesBackToASpawnerTheFieldReaches) {

@@ -118,6 +118,13 @@ public:
     GridPoint SearchCellOf(float x, float z) const;
     void clearObstacleMap() { obstacleMap.Fill(0); }
 
+    // The obstacles have changed (a level built or cleared): the next UpdatePlayers searches
+    // again from every player, who may not change cell for a long while. Till then the field
+    // led enemies into the new walls.
+    void ObstaclesChanged() {
+        previousAlivePlayers = 0;
+        playerPos.clear();
+    }
     // The per-frame rule, given the cell of each alive player in alivePlayers order. A cell
     // outside the grid starts no search: that player's part of the field stays as it was.
     void UpdatePlayers(std::span<const GridPoint> playerCells);

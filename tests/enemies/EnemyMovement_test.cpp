@@ -218,6 +218,24 @@ TEST_P(WallCorner, AnEnemyAtACellsCornerGetsPastTheWallBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WallCorner, ::testing::Values("Zombie", "Mega_Zombie"));
 
+// A level built while the player stands still: the field must follow the new walls at once, not
+// when the player next changes cell (it led the enemies into the new walls till then).
+TEST_F(EnemyMovementTest, NewWallsReshapeTheFieldThoughThePlayerStandsStill) {
+    EnemyWorld w;
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(4, 15));
+    w.Step(2);
+    for (int x = 0; x < EnemyWorld::kCols; ++x)
+        if (x != 16 && x != 17) w.Wall(x, 10);
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(4, 4, -0.25f));
+    const float range = z.GetComponent<EnemyMovement>()->attackRange;
+    int ticks = 0;
+    for (; ticks < 60 * 20; ++ticks, w.Step())
+        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
+    EXPECT_LT(ticks, 60 * 20) << "stuck at " << z.transform().position().x << ", "
+                              << z.transform().position().z;
+}
+
 // A crowd on another peer once squeezed a player into a wall, where the player stuck. The field
 // began in the player's cell, the wall's, and led the enemies below straight into the wall, just
 // out of reach; nobody ever got to anybody again. The field begins in the free cell nearest the

@@ -55,6 +55,8 @@ EnemyKindData ReadKind(const DataTable& root, std::string_view name, bool mega) 
     k.moveSpeedIncreaseNightmare = AtLeast(t, "moveSpeedIncreaseNightmare", 0.0f);
     k.buffer = AtLeast(t, "buffer", 0.0f);
     k.moveTimer = AtLeast(t, "moveTimer", 0.0f);
+    k.blockedAfter = Above(t, "blockedAfter", 0.0f);
+    k.giveUpAfter = Above(t, "giveUpAfter", 0.0f);
     k.attackRange = Above(t, "attackRange", 0.0f);
     k.enemyDamage = IntAtLeast(t, "enemyDamage", 0);
     k.spawnHealth = Above(t, "spawnHealth", 0.0f);
@@ -157,6 +159,8 @@ void Apply(const EnemyKindData& d, EnemyMovement& m, EnemyHealth& h) {
     m.moveSpeedIncreaseNightmare = d.moveSpeedIncreaseNightmare;
     m.buffer = d.buffer;
     m.moveTimer = d.moveTimer;
+    m.blockedAfter = d.blockedAfter;
+    m.giveUpAfter = d.giveUpAfter;
     m.attackRange = d.attackRange;
     m.enemyDamage = d.enemyDamage;
     h.spawnHealth = d.spawnHealth;

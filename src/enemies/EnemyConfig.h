@@ -34,6 +34,7 @@ struct EnemyKindData {
     // EnemyMovement
     float moveSpeed = 2.0f, moveSpeedDeduction = 0.0f, moveSpeedIncrease = 0.0f,
           moveSpeedIncreaseNightmare = 0.0f, buffer = 100.0f, moveTimer = 0.5f, attackRange = 1.0f;
+    float blockedAfter = 0.4f, giveUpAfter = 30.0f;
     int enemyDamage = 10;
     // EnemyHealth
     float spawnHealth = 100.0f;

@@ -6,11 +6,14 @@
 
 #include "enemies/EnemyHooks.h"
 #include "enemies/EnemyPathfinding.h"
+#include "enemies/EnemySpawning.h"
 #include "match/InGameManager.h"
 #include "match/IntersceneGlobal.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace quarrow {
 namespace {
@@ -21,6 +24,13 @@ bool IsPartOf(const GameObject* o, const GameObject* whole) {
         if (o == whole) return true;
     return false;
 }
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// How far an enemy must get from where it last stood to have made headway.
+constexpr float kHeadway = 1.0f;
 }  // namespace
 
 void EnemyMovement::Awake() {
@@ -57,6 +67,7 @@ void EnemyMovement::Start() {
         default:
             break;
     }
+    ResetHeadway();
 }
 
 float EnemyMovement::Now() const {
@@ -99,18 +110,24 @@ void EnemyMovement::Update() {
     }
     const glm::vec3 e = enemyPosition->position();
     const GridPoint g = enemyPathfinding->GameToGrid(e.x, e.z);
-    if (!enemyPathfinding->IsValid(g)) return;  // outside the grid an enemy does nothing
     canMove = Now() > resumeTime;
     if (Health() <= 0.0f) {
         canMove = false;
         return;
     }
-    if (!canMove) return;
-    const Cell c = enemyPathfinding->GetCellDetails(g);
-    GameObject* p = TargetPlayer(c);
-    if (!p) return;  // nobody alive to hunt
+    // Off the grid (pushed or put there) no cell leads anywhere, as on a cell never reached:
+    // the enemy heads for the nearest alive player, which brings it back onto the grid.
+    Cell c;
+    c.closestPlayer = -1;
+    if (enemyPathfinding->IsValid(g)) c = enemyPathfinding->GetCellDetails(g);
+    GameObject* p = canMove ? TargetPlayer(c) : nullptr;
+    if (!p) {  // paused, or nobody alive to hunt: no headway is due
+        ResetHeadway();
+        return;
+    }
+    if (WatchHeadway(g)) return;
     Steer(g, c, p->transform().position());
-    if (DealWithObstacles()) return;
+    if (DealWithObstacles(g)) return;
     ChasePlayer(*p);
 }
 
@@ -133,10 +150,19 @@ GameObject* EnemyMovement::TargetPlayer(const Cell& c) const {
 }
 
 void EnemyMovement::Steer(GridPoint g, const Cell& c, const glm::vec3& player) {
+    if (blockedCell && !(*blockedCell == g)) blockedCell.reset();
     // An unreached cell leads nowhere, and the player's own cell leads to itself: there the
     // enemy heads straight for the player.
     if (c.distance == PathfindingTypes::kUnreached || c.parent == g) {
         Face(player);
+        lastMoveTime = Now();
+        return;
+    }
+    // The heading is right from the cell's middle; from its edge the body can run into the
+    // corner of a blocked cell beside the next one, and there the cells' headings hold it. A
+    // blocked enemy heads for the next cell's middle instead, which slides it off the corner.
+    if (blockedCell) {
+        Face(CellCentre(c.parent));
         lastMoveTime = Now();
         return;
     }
@@ -149,7 +175,12 @@ void EnemyMovement::Steer(GridPoint g, const Cell& c, const glm::vec3& player) {
     }
 }
 
-bool EnemyMovement::DealWithObstacles() {
+glm::vec3 EnemyMovement::CellCentre(GridPoint g) const {
+    return {float(enemyPathfinding->topLeftX + g.x) + 0.5f, enemyPosition->position().y,
+            float(enemyPathfinding->topLeftZ + g.z) + 0.5f};
+}
+
+bool EnemyMovement::DealWithObstacles(GridPoint g) {
     if (targetList.empty()) return false;
     GameObject* t = targetList.front().get();
     if (!t) {
@@ -161,11 +192,11 @@ bool EnemyMovement::DealWithObstacles() {
     glm::vec3 ray = to - from;
     ray.y = 0.0f;
     const float reach = glm::length(ray);
+    // A ray that hits nothing (it starts inside the target's collider) finds nothing in the
+    // way either: the target is in sight.
     std::optional<RaycastHit> hit;
-    if (reach > 1e-4f) {
+    if (reach > 1e-4f)
         hit = engine().physics().Raycast(from, ray, reach + 1.0f, {.ignore = &gameObject()});
-        if (!hit) return !sentryBlocked;
-    }
     const bool inSight = !hit || hit->gameObject->tag == "Sentry" ||
                          hit->gameObject->tag == "Enemy" || t->tag == "Barricade" ||
                          IsPartOf(hit->gameObject, t);
@@ -175,8 +206,12 @@ bool EnemyMovement::DealWithObstacles() {
         return false;
     }
     sentryBlocked = false;
+    const bool inReach = glm::distance(enemyPosition->position(), to) <= attackRange;
+    // Blocked on the way to it (the line to it is clear, the body's path is not): the field
+    // leads on until the enemy has left this cell.
+    if (!inReach && blockedCell && *blockedCell == g) return false;
     Face(to);
-    if (glm::distance(enemyPosition->position(), to) <= attackRange)
+    if (inReach)
         AttackObstacle(*t);
     else
         MoveForward();
@@ -185,6 +220,7 @@ bool EnemyMovement::DealWithObstacles() {
 
 void EnemyMovement::AttackObstacle(GameObject& target) {
     PlayAttack();
+    attacked_ = true;
     EnemyHooks& hooks = EnemyHooks::Of(engine());
     const float damage = float(enemyDamage);
     if (hooks.damageSentryGun && hooks.damageSentryGun(target, damage)) return;
@@ -200,9 +236,70 @@ void EnemyMovement::ChasePlayer(GameObject& player) {
     }
     Face(p);
     PlayAttack();
+    attacked_ = true;
     // No cooldown here: the victim's grace period limits how often damage lands.
     if (auto& damage = EnemyHooks::Of(engine()).damagePlayer)
         damage(player, float(enemyDamage), "enemy");
+}
+
+// ---------------------------------------------------------------- headway (host)
+
+void EnemyMovement::ResetHeadway() {
+    headwayFrom_ = stretchFrom_ = enemyPosition->position();
+    headwaySince_ = Now();
+    stretchSent_ = 0.0f;
+    attacked_ = false;
+}
+
+bool EnemyMovement::WatchHeadway(GridPoint g) {
+    if (!isOwner()) return false;
+    if (attacked_) {
+        ResetHeadway();
+        return false;
+    }
+    const glm::vec3 e = enemyPosition->position();
+    if (stretchSent_ > 0.0f && stretchSent_ >= moveSpeed * blockedAfter) {
+        if (FlatDistance(e, stretchFrom_) < stretchSent_ / 3.0f) blockedCell = g;
+        stretchFrom_ = e;
+        stretchSent_ = 0.0f;
+    }
+    if (FlatDistance(e, headwayFrom_) >= kHeadway) {
+        headwayFrom_ = e;
+        headwaySince_ = Now();
+        return false;
+    }
+    if (Now() - headwaySince_ <= giveUpAfter) return false;
+    Log::Infof("An enemy got nowhere for {:.0f} s at ({:.1f}, {:.1f}): it goes back to a spawner",
+               giveUpAfter, e.x, e.z);
+    if (!ReturnToSpawner()) ResetHeadway();  // no spawner yet: it waits as long again
+    return true;
+}
+
+bool EnemyMovement::ReturnToSpawner() {
+    EnemySpawning* spawning = EnemySpawning::Find(engine());
+    if (!spawning || !enemyPathfinding) return false;
+    std::vector<glm::vec3> reached, all;
+    for (const Spawners& s : spawning->spawners) {
+        const GameObject* o = s.spawnPoint.get();
+        if (!o) continue;
+        const glm::vec3 at = o->transform().position();
+        all.push_back(at);
+        const GridPoint g = enemyPathfinding->GameToGrid(at.x, at.z);
+        if (enemyPathfinding->IsValid(g) &&
+            enemyPathfinding->GetCellDetails(g).distance != PathfindingTypes::kUnreached)
+            reached.push_back(at);
+    }
+    const std::vector<glm::vec3>& from = reached.empty() ? all : reached;
+    if (from.empty()) return false;
+    const glm::vec3 at = from[std::size_t(Random::Range(0, int(from.size())))];
+    enemyPosition->SetPosition({at.x, enemyPosition->position().y, at.z});
+    if (Rigidbody* body = gameObject().GetComponent<Rigidbody>())
+        body->SetVelocity(glm::vec3(0.0f));
+    targetList.clear();
+    sentryBlocked = false;
+    blockedCell.reset();
+    ResetHeadway();
+    return true;
 }
 
 // ---------------------------------------------------------------- the host's transform
@@ -220,6 +317,7 @@ void EnemyMovement::Face(const glm::vec3& point) {
 
 void EnemyMovement::MoveForward() {
     if (!isOwner()) return;
+    stretchSent_ += moveSpeed * engine().time().deltaTime;
     glm::vec3 step = enemyPosition->forward() * (moveSpeed * engine().time().deltaTime);
     step.y = 0.0f;
     enemyPosition->SetPosition(enemyPosition->position() + step);

@@ -41,7 +41,7 @@ void EnemyPathfinding::Update() {
             continue;
         }
         const glm::vec3 p = player->transform().position();
-        cells_.push_back(GameToGrid(p.x, p.z));
+        cells_.push_back(SearchCellOf(p.x, p.z));
     }
     UpdatePlayers(cells_);
 }

@@ -29,7 +29,10 @@ public:
 
     int GridCornerX() const override { return topLeftX; }
     int GridCornerZ() const override { return topLeftZ; }
-    void ClearObstacles() override { clearObstacleMap(); }
+    void ClearObstacles() override {
+        clearObstacleMap();
+        ObstaclesChanged();
+    }
 
 private:
     std::vector<GridPoint> cells_;  // scratch: this frame's player cells

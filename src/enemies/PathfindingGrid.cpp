@@ -59,6 +59,22 @@ PathfindingGrid::GridPoint PathfindingGrid::GameToGrid(float x, float z) const {
     return GridPoint(SaturatingCell(x, topLeftX), SaturatingCell(z, topLeftZ));
 }
 
+PathfindingGrid::GridPoint PathfindingGrid::SearchCellOf(float x, float z) const {
+    const GridPoint own = GameToGrid(x, z);
+    if (!IsValid(own) || obstacleMap(own.z, own.x) == 0) return own;
+    GridPoint best = own;
+    double nearest = std::numeric_limits<double>::max();
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const GridPoint q(own.x + dx, own.z + dz);
+            if (!IsValid(q) || obstacleMap(q.z, q.x) != 0) continue;
+            const double cx = double(topLeftX + q.x) + 0.5 - double(x);
+            const double cz = double(topLeftZ + q.z) + 0.5 - double(z);
+            if (cx * cx + cz * cz < nearest) nearest = cx * cx + cz * cz, best = q;
+        }
+    return best;
+}
+
 bool PathfindingGrid::AddObstacle(GridPoint p, int type) {
     if (!IsValid(p)) return false;
     obstacleMap(p.z, p.x) = type;

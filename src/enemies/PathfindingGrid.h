@@ -111,8 +111,20 @@ public:
     }
     Cell GetCellDetails(GridPoint p) const { return cellDetails(p.z, p.x); }
     bool AddObstacle(GridPoint p, int type);
+    // The cell a search for a player standing at (x, z) starts from: the player's own, or when
+    // that one is blocked (a crowd can squeeze a player into a wall) the free neighbour whose
+    // middle is nearest the player, so that the field leads where the player can be reached.
+    // Outside the grid, or with no free neighbour, the player's own.
+    GridPoint SearchCellOf(float x, float z) const;
     void clearObstacleMap() { obstacleMap.Fill(0); }
 
+    // The obstacles have changed (a level built or cleared): the next UpdatePlayers searches
+    // again from every player, who may not change cell for a long while. Till then the field
+    // led enemies into the new walls.
+    void ObstaclesChanged() {
+        previousAlivePlayers = 0;
+        playerPos.clear();
+    }
     // The per-frame rule, given the cell of each alive player in alivePlayers order. A cell
     // outside the grid starts no search: that player's part of the field stays as it was.
     void UpdatePlayers(std::span<const GridPoint> playerCells);

@@ -20,6 +20,7 @@ void RegisterObstacle::Start() {
             const PathfindingGrid::GridPoint g = grid->GameToGrid(b, c);
             if (grid->IsValid(g)) grid->obstacleMap(g.z, g.x) = obstacleType;
         }
+    grid->ObstaclesChanged();
 }
 
 }  // namespace quarrow

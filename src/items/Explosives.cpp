@@ -39,7 +39,9 @@ void Explosives::Explode(const glm::vec3& explosionLocation) {
     // Every collider in the radius, triggers included (none of those carries health today).
     for (Collider* c : engine().physics().OverlapSphere(centre, radius, {.hitTriggers = true})) {
         GameObject& target = c->gameObject();
-        if (Rigidbody* rb = target.GetComponent<Rigidbody>()) {
+        // Only solid bodies are shoved: a sensor's body (a sentry gun's range, a mine) is dynamic
+        // only to notice every body, has nothing to slow it and would drift off for good.
+        if (Rigidbody* rb = c->isTrigger ? nullptr : target.GetComponent<Rigidbody>()) {
             const glm::vec3 p = target.transform().position();
             const glm::vec3 away(p.x - centre.x, 0.0f, p.z - centre.z);
             const float dist = glm::length(away);

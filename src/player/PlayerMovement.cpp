@@ -6,6 +6,8 @@
 #include "platform/core/Animator.h"
 #include "platform/input/InputState.h"
 #include "platform/model/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -80,6 +82,7 @@ void PlayerMovement::InputAndMovement() {
         if (gameOver || s.PlayerHealth() <= 0.0f || s.IsDead()) SetVelocity(glm::vec3(0.0f));
         return;
     }
+    LeaveWalls();
     xAxis = zAxis = 0.0f;
     if (const InputState* in = engine().Get<InputState>()) {
         if (in->GetKey(controls.Key("upP1"))) zAxis += 1.0f;
@@ -110,6 +113,30 @@ void PlayerMovement::InputAndMovement() {
     KeepReleasedDiagonal(keysHeld && !knifeBusy);
     AimWithStick();
     AimWithMouse();
+}
+
+// A crowd of the host's enemies (on this peer bodies that nothing pushes back) can press the
+// player into a wall, and inside a wall two cells thick the two boxes push it opposite ways for
+// good: out of every enemy's reach, so that the round never ended. The player is put on the
+// nearest spot clear of every fixed body instead.
+void PlayerMovement::LeaveWalls() {
+    const QueryFilter fixedBodies{
+        .hitTriggers = false, .ignore = &gameObject(), .accept = [](const Collider& c) {
+            return !c.gameObject().GetComponent<Rigidbody>();
+        }};
+    Physics& physics = engine().physics();
+    const glm::vec3 p = transform().position();
+    if (physics.OverlapSphere(p, 0.01f, fixedBodies).empty()) return;
+    const Collider* body = gameObject().GetComponent<Collider>();
+    const float radius = body && body->shape == Collider::Shape::Circle ? body->radius : 0.35f;
+    for (float reach = 0.25f; reach <= 3.0f; reach += 0.25f)
+        for (int k = 0; k < 8; ++k) {
+            const float a = glm::radians(45.0f * float(k));
+            const glm::vec3 q = p + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * reach;
+            if (!physics.OverlapSphere(q, radius, fixedBodies).empty()) continue;
+            transform().SetPosition(q);
+            return;
+        }
 }
 
 // Lifting W and D a frame apart would leave the player facing the key lifted last, so standing

@@ -75,6 +75,7 @@ public:
 
 private:
     void InputAndMovement();
+    void LeaveWalls();
     void Animation();
     void AimWithStick();
     void AimWithMouse();

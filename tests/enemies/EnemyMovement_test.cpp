@@ -189,6 +189,121 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NarrowGap,
                                     (info.param.jogged ? "_Jogged" : "_Straight");
                          });
 
+// A step along a diagonal of the field runs through the corner that four cells share, so the
+// enemy enters the next cell at its very corner. Where that cell leads straight on along a wall's
+// edge, the cell's heading sent the body into the wall's corner dead on, and nothing pushed it
+// aside: it stood there for good and its round never ended. Here a corridor two cells wide runs
+// down between a wall (column 4) and a block (columns 7 to 19, rows 3 to 10) to the player, and
+// the enemy stands where the diagonal step from cell (7, 12) brings it into cell (6, 11).
+class WallCorner : public EnemyMovementTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WallCorner, AnEnemyAtACellsCornerGetsPastTheWallBelowIt) {
+    EnemyWorld w;
+    for (int z = 0; z < 16; ++z) w.Wall(4, z);
+    for (int x = 7; x < EnemyWorld::kCols; ++x)
+        for (int z = 3; z <= 10; ++z) w.Wall(x, z);
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(12, 1));
+    w.Step(2);
+    ASSERT_EQ(w.pathfinding->cellDetails(11, 6).parent, GridPoint(6, 10));  // straight down
+    const float edge = float(EnemyWorld::kCorner + 7);                      // the block's west side
+    const glm::vec3 at(std::nextafter(edge, edge - 1.0f), -0.25f, EnemyWorld::Cell(6, 11).z);
+    GameObject& z = w.SpawnEnemy(GetParam(), at);
+    const float range = z.GetComponent<EnemyMovement>()->attackRange;
+    int ticks = 0;
+    for (; ticks < 60 * 20; ++ticks, w.Step())
+        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
+    EXPECT_LT(ticks, 60 * 20) << "stuck at " << z.transform().position().x << ", "
+                              << z.transform().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WallCorner, ::testing::Values("Zombie", "Mega_Zombie"));
+
+// A level built while the player stands still: the field must follow the new walls at once, not
+// when the player next changes cell (it led the enemies into the new walls till then).
+TEST_F(EnemyMovementTest, NewWallsReshapeTheFieldThoughThePlayerStandsStill) {
+    EnemyWorld w;
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(4, 15));
+    w.Step(2);
+    for (int x = 0; x < EnemyWorld::kCols; ++x)
+        if (x != 16 && x != 17) w.Wall(x, 10);
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(4, 4, -0.25f));
+    const float range = z.GetComponent<EnemyMovement>()->attackRange;
+    int ticks = 0;
+    for (; ticks < 60 * 20; ++ticks, w.Step())
+        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
+    EXPECT_LT(ticks, 60 * 20) << "stuck at " << z.transform().position().x << ", "
+                              << z.transform().position().z;
+}
+
+// A crowd on another peer once squeezed a player into a wall, where the player stuck. The field
+// began in the player's cell, the wall's, and led the enemies below straight into the wall, just
+// out of reach; nobody ever got to anybody again. The field begins in the free cell nearest the
+// player: the enemies go round through the gap and reach the player from that side.
+TEST_F(EnemyMovementTest, APlayerSqueezedIntoAWallIsReachedFromItsFreeSide) {
+    EnemyWorld w;
+    for (int x = 0; x < 16; ++x) w.Wall(x, 10);
+    w.AddPlayer("ann", EnemyWorld::Cell(8, 10) + glm::vec3(0.0f, 0.0f, 0.4f));
+    w.Step(2);
+    w.SpawnEnemy("Zombie", EnemyWorld::Cell(8, 6, -0.25f));
+    int ticks = 0;
+    for (; ticks < 60 * 20 && w.hits.empty(); ++ticks) w.Step();
+    EXPECT_FALSE(w.hits.empty()) << "the player was never reached";
+}
+
+// Walled in, an enemy can reach nobody: after giveUpAfter without headway the host puts it at a
+// spawner that the field reaches, not at one walled in as well. Time spent attacking is headway.
+TEST_F(EnemyMovementTest, AnEnemyThatGetsNowhereGoesBackToASpawnerTheFieldReaches) {
+    EnemyWorld w;
+    for (const GridPoint pen : {GridPoint(3, 3), GridPoint(15, 3)})
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz)
+                if (dx || dz) w.Wall(pen.x + dx, pen.z + dz);
+    w.AddPlayer("ann", EnemyWorld::Cell(10, 17));
+    w.StartWaves([](EnemySpawning& s) { s.initialZombiesToSpawn = 0; });
+    w.Spawner(EnemyWorld::Cell(15, 3));
+    const glm::vec3 open = EnemyWorld::Cell(9, 12);
+    w.Spawner(open);
+    w.Step(5);
+    GameObject& penned = w.SpawnEnemy("Zombie", EnemyWorld::Cell(3, 3, -0.25f));
+    GameObject& attacking = w.SpawnEnemy("Zombie", EnemyWorld::Cell(10, 8, -0.25f));
+    for (GameObject* o : {&penned, &attacking})
+        o->GetComponent<EnemyMovement>()->giveUpAfter = 2.0f;
+    GameObject& barricade = w.engine.CreateObject("Barricade Ann");
+    barricade.tag = "Barricade";
+    barricade.transform().localPosition = EnemyWorld::Cell(10, 9);
+    Collider::AddBox(barricade, 1.0f, 1.0f);
+    int blows = 0;
+    EnemyHooks::Of(w.engine).damageBarricade = [&](GameObject&, float) { return ++blows > 0; };
+    w.Step();
+    const glm::vec3 attackingAt = attacking.transform().position();
+
+    int ticks = 0;
+    const auto flat = [](glm::vec3 a, glm::vec3 b) {
+        return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+    };
+    for (; ticks < 60 * 4 && flat(penned.transform().position(), EnemyWorld::Cell(3, 3)) < 2.0f;
+         ++ticks)
+        w.Step();
+    EXPECT_GT(ticks, 60 * 2 - 5);
+    EXPECT_LT(flat(penned.transform().position(), open), 0.05f);
+    EXPECT_GT(blows, 0);
+    EXPECT_LT(flat(attacking.transform().position(), attackingAt), 0.5f);
+}
+
+// Off the grid no cell leads anywhere: the enemy makes for the nearest player, back onto it.
+TEST_F(EnemyMovementTest, AnEnemyOffTheGridWalksBackOntoIt) {
+    EnemyWorld w;
+    GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(4, 10));
+    w.Step(2);
+    GameObject& z = w.SpawnEnemy("Zombie", {float(EnemyWorld::kCorner) - 2.0f, -0.25f, 0.5f});
+    const float before = glm::distance(z.transform().position(), player.transform().position());
+    w.Seconds(2.0f);
+    const glm::vec3 p = z.transform().position();
+    EXPECT_TRUE(w.pathfinding->IsValid(w.pathfinding->GameToGrid(p.x, p.z)));
+    EXPECT_LT(glm::distance(p, player.transform().position()), before - 3.0f);
+}
+
 TEST_F(EnemyMovementTest, ACellThatNamesNobodyAliveLeadsToTheNearestAlivePlayer) {
     EnemyWorld w;
     w.AddPlayer("far", EnemyWorld::Cell(18, 18));
@@ -292,6 +407,21 @@ TEST_F(EnemyMovementTest, ObstacleTargetsComeFirstWhileInSight) {
     w.hits.clear();
     w.Step();
     EXPECT_FALSE(w.hits.empty());  // back on the player
+
+    // Standing inside a sentry gun's collider, its ray meets nothing, and nothing in the way
+    // either: it attacks at once, as it would from outside.
+    std::vector<std::string> sentryHits;
+    EnemyHooks::Of(w.engine).damageSentryGun = [&](GameObject& o, float) {
+        sentryHits.push_back(o.name);
+        return true;
+    };
+    GameObject& around = w.engine.CreateObject("Sentry Around");
+    around.tag = "Sentry";
+    around.transform().localPosition = z.transform().position() + glm::vec3(0.2f, 0.0f, 0.0f);
+    Collider::AddBox(around, 2.0f, 2.0f);
+    m.TargetSentry(around);
+    w.Step();
+    EXPECT_EQ(sentryHits, std::vector<std::string>{"Sentry Around"});
 }
 
 }  // namespace

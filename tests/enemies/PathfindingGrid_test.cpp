@@ -132,6 +132,29 @@ TEST(PathfindingGrid, GameToGridFloorsTowardMinusInfinity) {
     EXPECT_FALSE(g.AddObstacle(GridPoint(-1, 0), 1));
 }
 
+// A player squeezed into a wall cell is searched for from the free neighbour nearest them, so the
+// field leads round to where they can be reached, not into the wall.
+TEST(PathfindingGrid, APlayerInsideAWallIsSearchedForFromTheNearestFreeCell) {
+    PathfindingGrid g = Open100();
+    for (int x = 40; x <= 60; ++x) g.AddObstacle(GridPoint(x, 50), 1);  // world z 0 to 1
+    g.AddObstacle(GridPoint(50, 51), 1);
+    struct Case {
+        float x, z;
+        GridPoint from;
+    } const cases[] = {
+        {0.5f, 0.1f, GridPoint(50, 49)},    // in blocked (50, 50), near its low side: below it
+        {0.9f, 0.95f, GridPoint(51, 51)},   // near its high corner, (50, 51) blocked: beside it
+        {0.5f, -0.5f, GridPoint(50, 49)},   // a free cell is the player's own
+        {70.0f, 0.5f, GridPoint(120, 50)},  // off the grid: as it is
+    };
+    for (const Case& c : cases) EXPECT_EQ(g.SearchCellOf(c.x, c.z), c.from) << c.x << ", " << c.z;
+    // Walled in all round: its own cell, the only one that names it.
+    PathfindingGrid boxed = Open100();
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) boxed.AddObstacle(GridPoint(50 + dx, 50 + dz), 1);
+    EXPECT_EQ(boxed.SearchCellOf(0.5f, 0.5f), GridPoint(50, 50));
+}
+
 // Random grids with walls, several players moving over several frames, players joining and
 // leaving: the whole field must equal the literal version's after every frame.
 TEST(PathfindingGrid, MatchesTheLiteralOrderedMapVersion) {

@@ -5,6 +5,7 @@
 #include "items/ItemWorld.h"
 #include "items/Mine.h"
 #include "items/Rocket.h"
+#include "items/SentryGun.h"
 #include "platform/core/Random.h"
 #include "platform/model/Effects.h"
 #include "platform/physics/Collider.h"
@@ -90,6 +91,26 @@ TEST(Explosives, ABlastHitsABodyWhoseColliderIsATrigger) {
     const float damage = r.damage;
     r.Explode(r.transform().position());
     EXPECT_FLOAT_EQ(b.Health(enemy), 1000.0f - damage);
+}
+
+// Sensors have dynamic bodies (to notice every body) and nothing to slow them: a shove from a
+// blast once sent a sentry gun's range drifting off across the map, so that the gun never saw
+// another enemy and the enemies walked into it without ever attacking it.
+TEST(Explosives, ABlastLeavesASentryGunsRangeWhereItWas) {
+    Blasts b;
+    GameObject& sentry = *b.world.net->Instantiate("Sentry_Gun", {2.0f, -1.0f, 0.0f});
+    SentryGun& gun = *sentry.GetComponent<SentryGun>();
+    Rocket& r = b.Make<Rocket>("Rocket", {0.0f, 0.0f, 0.5f});
+    b.world.Step();
+    GameObject& range = *gun.rangeObject.get();
+    const glm::vec3 rangeAt = range.transform().position();
+    r.Explode(r.transform().position());
+    b.world.Seconds(2.0f);
+    EXPECT_NEAR(glm::distance(range.transform().position(), rangeAt), 0.0f, 1e-3f);
+    GameObject& enemy = b.world.SpawnEnemy({5.0f, 0.0f, 0.0f}, {1000.0f});
+    b.world.Step(2);
+    ASSERT_EQ(gun.targets.size(), 1u);
+    EXPECT_EQ(gun.targets[0].get(), &enemy);
 }
 
 TEST(Explosives, AKillByABlastIsBookedUnderTheWeaponThatFiredIt) {

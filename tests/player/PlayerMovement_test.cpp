@@ -4,6 +4,7 @@
 
 #include "platform/core/Animator.h"
 #include "platform/model/Camera.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Screen.h"
@@ -57,6 +58,23 @@ TEST_F(PlayerMovementTest, KeysFaceWhereTheyWalkAndDiagonalsAreNoFaster) {
         EXPECT_EQ(State().animationState(), PlayerMovement::kIdle);
         EXPECT_EQ(Anim().current(), "IdlePistol");
     }
+}
+
+// Squeezed into a wall two cells thick (a crowd pressed it there), the player stuck between the
+// two boxes for good, out of every enemy's reach. It comes out on the nearest clear spot.
+TEST_F(PlayerMovementTest, APlayerPressedIntoAThickWallComesOutBesideIt) {
+    const glm::vec3 at = player->transform().position();
+    for (float dz : {-0.5f, 0.5f}) {
+        GameObject& wall = world.engine->CreateObject("Wall");
+        wall.tag = "Wall";
+        wall.transform().localPosition = at + glm::vec3(0.0f, 0.0f, dz);
+        Collider::AddBox(wall, 1.0f, 1.0f);
+    }
+    world.StepSeconds(1.0f);
+    const glm::vec3 p = player->transform().position();
+    const float radius = player->GetComponent<Collider>()->radius;
+    EXPECT_GE(std::abs(p.x - at.x), 0.5f + radius - 0.02f) << p.x << ", " << p.z;
+    EXPECT_LT(glm::distance(p, at), 1.5f);
 }
 
 TEST_F(PlayerMovementTest, ADiagonalLetGoWithinAFewFramesStaysTheFacing) {

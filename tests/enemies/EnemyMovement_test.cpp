@@ -29,6 +29,18 @@ float Yaw(GameObject& o) {
     return o.transform().yaw();
 }
 
+// Steps the world until the enemy is within its attack range of the player, for at most
+// seconds; a failure names where the enemy stood.
+::testing::AssertionResult Reaches(EnemyWorld& w, GameObject& enemy, GameObject& player,
+                                   int seconds) {
+    const float range = enemy.GetComponent<EnemyMovement>()->attackRange;
+    for (int ticks = 0; ticks < 60 * seconds; ++ticks, w.Step())
+        if (glm::distance(enemy.transform().position(), player.transform().position()) <= range)
+            return ::testing::AssertionSuccess();
+    const glm::vec3 at = enemy.transform().position();
+    return ::testing::AssertionFailure() << "stuck at " << at.x << ", " << at.z;
+}
+
 // The turn onto a cell's heading, with buffer 0.1: along an axis the offset along it must be
 // within 0.1 of the cell's centre, on a diagonal |ox - oz| (or |ox + oz|) within 0.1.
 struct AlignCase {
@@ -172,12 +184,7 @@ TEST_P(NarrowGap, EveryKindSqueezesThroughToThePlayer) {
     GameObject& player = w.AddPlayer("ann", EnemyWorld::Cell(8, 16));
     w.Step(2);
     GameObject& z = w.SpawnEnemy(GetParam().kind, EnemyWorld::Cell(9, 4, -0.25f));
-    const float range = z.GetComponent<EnemyMovement>()->attackRange;
-    int ticks = 0;
-    for (; ticks < 60 * 30; ++ticks, w.Step())
-        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
-    EXPECT_LT(ticks, 60 * 30) << "stuck at " << z.transform().position().x << ", "
-                              << z.transform().position().z;
+    EXPECT_TRUE(Reaches(w, z, player, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NarrowGap,
@@ -208,12 +215,7 @@ TEST_P(WallCorner, AnEnemyAtACellsCornerGetsPastTheWallBelowIt) {
     const float edge = float(EnemyWorld::kCorner + 7);                      // the block's west side
     const glm::vec3 at(std::nextafter(edge, edge - 1.0f), -0.25f, EnemyWorld::Cell(6, 11).z);
     GameObject& z = w.SpawnEnemy(GetParam(), at);
-    const float range = z.GetComponent<EnemyMovement>()->attackRange;
-    int ticks = 0;
-    for (; ticks < 60 * 20; ++ticks, w.Step())
-        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
-    EXPECT_LT(ticks, 60 * 20) << "stuck at " << z.transform().position().x << ", "
-                              << z.transform().position().z;
+    EXPECT_TRUE(Reaches(w, z, player, 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WallCorner, ::testing::Values("Zombie", "Mega_Zombie"));
@@ -228,12 +230,7 @@ TEST_F(EnemyMovementTest, NewWallsReshapeTheFieldThoughThePlayerStandsStill) {
         if (x != 16 && x != 17) w.Wall(x, 10);
     w.Step(2);
     GameObject& z = w.SpawnEnemy("Zombie", EnemyWorld::Cell(4, 4, -0.25f));
-    const float range = z.GetComponent<EnemyMovement>()->attackRange;
-    int ticks = 0;
-    for (; ticks < 60 * 20; ++ticks, w.Step())
-        if (glm::distance(z.transform().position(), player.transform().position()) <= range) break;
-    EXPECT_LT(ticks, 60 * 20) << "stuck at " << z.transform().position().x << ", "
-                              << z.transform().position().z;
+    EXPECT_TRUE(Reaches(w, z, player, 20));
 }
 
 // A crowd on another peer once squeezed a player into a wall, where the player stuck. The field

@@ -261,7 +261,7 @@ void Renderer::PrepareScene(const GatheredScene& scene, const View& view) {
     for (int g = 0; g < kBoxGroups; ++g)
         cube_->Expand(facing_[g], groups_[g].data(), groups_[g].size(), view.eye, false, focal,
                       IsSmallGroup(g) ? &faceLights_ : nullptr);
-    facingFor_ = view;
+    facingViewport_ = view.viewport;
     facingReady_ = &scene == &scene_;
 }
 
@@ -272,11 +272,10 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
     shadows_.Bind(kShadowUnit);
     shadows_.BindStill(kStillShadowUnit);
     shadows_.BindMask(kShadowMaskUnit);
-    // Not prepared for this scene and view (a picture, or a scene target that could not be made).
-    const bool prepared = &scene == &scene_ && facingReady_ && facingFor_.eye == view.eye &&
-                          facingFor_.viewProj == view.viewProj &&
-                          facingFor_.viewport == view.viewport;
-    if (!prepared) PrepareScene(scene, view);
+    // Prepare worked out the faces for this view unless the scene is another (a picture) or the
+    // scene target came out at another size (it could not be made).
+    if (&scene != &scene_ || !facingReady_ || facingViewport_ != view.viewport)
+        PrepareScene(scene, view);
     facingReady_ = false;
     const gl::Program* groupPrograms[kBoxGroups] = {
         &programs->smallPlain,

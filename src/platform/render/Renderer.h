@@ -135,9 +135,9 @@ private:
     std::vector<GpuInstance> sorted_, staticCasters_;
     std::vector<GpuInstance> groups_[6], grounds_;
     InstancedMesh::Facing facing_[6];  // the groups' faces (PrepareScene)
-    View facingFor_;
-    bool facingReady_ = false;  // facing_ holds scene_'s, not yet drawn
-    FaceLights faceLights_;     // this frame's, for the small boxes
+    glm::ivec2 facingViewport_{0};     // the viewport facing_ was worked out for
+    bool facingReady_ = false;         // facing_ holds scene_'s, not yet drawn
+    FaceLights faceLights_;            // this frame's, for the small boxes
     DepthAlternation depth_;
     bool software_ = false;
     // What the last clear cleared: a new or resized target is cleared whatever else holds.

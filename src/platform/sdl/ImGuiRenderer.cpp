@@ -29,8 +29,8 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv); }
 )";
 
-// ImGui's solid fills sample the atlas's white texel: drawn without the texture, they cost the
-// software renderer a third less.
+// ImGui's solid fills sample the atlas's white texel: drawn without the texture, the software
+// renderer fetches no texels for them.
 constexpr const char* kPlainFragment = R"(#version 330 core
 in vec4 vColour;
 out vec4 fragColour;

@@ -207,9 +207,6 @@ float FocalPixels(const glm::mat4& viewProj, int viewportHeight) {
 
 namespace {
 
-// Eyes, mouths, wounds: boxes far thinner one way than the others.
-constexpr float kPlateThickness = 0.05f;
-
 // The thin axis of a plate whose edges are a pixel wide or less from the viewer, else -1.
 int SliverAxis(const glm::vec3 axes[3], glm::vec3 toViewer, float focalPixels) {
     float length[3];

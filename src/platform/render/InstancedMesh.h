@@ -12,6 +12,9 @@ namespace quarrow {
 
 class FaceLights;
 
+// Eyes, mouths, wounds: boxes this thin one way, and far thinner than the others.
+inline constexpr float kPlateThickness = 0.05f;
+
 // What the shaders read per instance (56 bytes): a 3x4 world matrix in rows, an RGBA colour and
 // (emissive, texture layer, extra, small) as bytes. For boxes, extra holds the faces never seen
 // (bit f for face f: +X, -X, +Y, -Y, +Z, -Z), which DrawFacing leaves out; the shaders read it

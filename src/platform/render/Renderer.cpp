@@ -40,6 +40,7 @@ constexpr int kStillShadowUnit = 2;  // small boxes: characters cast one box, no
 constexpr int kShadowMaskUnit = 3;   // the ground: the floor mask
 constexpr float kShadowDistance = 32.0f;  // units from the camera that get sun shadows
 constexpr int kBoxGroups = 6;
+constexpr int kFirstGroundGroup = 4;
 // Floors and other slabs whose top is at ground level: everything stands on them, so they hide
 // nothing and are drawn last, whatever their texture.
 bool IsGround(const GpuInstance& g) {
@@ -50,7 +51,7 @@ bool IsGround(const GpuInstance& g) {
 // A box's program group: small untextured, small textured, then other boxes likewise, then the
 // ground likewise.
 int BoxGroup(const GpuInstance& g) {
-    const int kind = ReadsStillShadows(g) ? 0 : (IsGround(g) ? 4 : 2);
+    const int kind = ReadsStillShadows(g) ? 0 : (IsGround(g) ? kFirstGroundGroup : 2);
     return kind + (g.params[1] != 0 ? 1 : 0);
 }
 // The small boxes' groups: they read the still shadow map and bring their local lights.
@@ -254,8 +255,14 @@ void Renderer::PrepareScene(const GatheredScene& scene, const View& view) {
     }
     std::sort(sortKeys_.begin(), sortKeys_.end());
     for (auto& g : groups_) g.clear();
-    for (const auto& [k, i] : sortKeys_)
-        groups_[BoxGroup(scene.solid[i])].push_back(scene.solid[i]);
+    // The boxes that stand on the ground hide one another (a crowd, most of all): those hidden
+    // are left out. The ground hides none of them.
+    occlusion_.Begin(view.viewProj, view.eye, view.viewport);
+    for (const auto& [k, i] : sortKeys_) {
+        const GpuInstance& g = scene.solid[i];
+        const int group = BoxGroup(g);
+        if (group >= kFirstGroundGroup || occlusion_.Add(g)) groups_[group].push_back(g);
+    }
     faceLights_.Set(scene.spots, scene.points, shaders::kMaxLights);
     const float focal = FocalPixels(view.viewProj, view.viewport.y);
     for (int g = 0; g < kBoxGroups; ++g)

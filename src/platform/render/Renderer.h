@@ -24,6 +24,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/InstancedMesh.h"
 #include "platform/render/LightPools.h"
+#include "platform/render/OcclusionBuffer.h"
 #include "platform/render/Particles.h"
 #include "platform/render/SceneGather.h"
 #include "platform/render/SceneTarget.h"
@@ -138,6 +139,7 @@ private:
     glm::ivec2 facingViewport_{0};     // the viewport facing_ was worked out for
     bool facingReady_ = false;         // facing_ holds scene_'s, not yet drawn
     FaceLights faceLights_;            // this frame's, for the small boxes
+    OcclusionBuffer occlusion_;        // what this frame's boxes hide (PrepareScene)
     DepthAlternation depth_;
     bool software_ = false;
     // What the last clear cleared: a new or resized target is cleared whatever else holds.

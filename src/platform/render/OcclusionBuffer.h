@@ -1,0 +1,75 @@
+#pragma once
+// What the solid boxes surely hide, worked out on the CPU so that the faces behind them never
+// reach the software renderer, which pays for every 4x4 block a face touches, hidden or not. In
+// a crowd most of the characters' faces lie behind the heads and shoulders of the ones in front.
+//
+// A coarse depth buffer of cells, kCell pixels square: each holds a depth that some box is
+// nearer than at the centre of every pixel of the cell. A box is hidden when, in every cell
+// where it can have a pixel, the cell's depth is nearer than the box can be there. Both are
+// bounds, so a box that shows is never hidden.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "platform/render/InstancedMesh.h"
+
+namespace quarrow {
+
+class OcclusionBuffer {
+public:
+    static constexpr int kCell = 2;  // pixels
+
+    // Starts over for a view: its clip transform, its eye and its viewport in pixels.
+    void Begin(const glm::mat4& viewProj, glm::vec3 eye, glm::ivec2 viewport);
+    // Box g, unless the boxes added before hide it wherever it can be drawn: false then, and
+    // it need not be drawn. Add them near first. Thin plates hide nothing: their edges may be
+    // left undrawn (InstancedMesh::FacingFaces).
+    bool Add(const GpuInstance& g);
+
+    // The grid, for tests: cells across and down, and the depth a cell holds (infinity: none).
+    glm::ivec2 cells() const { return size_; }
+    float DepthAt(int x, int y) const { return depth_[std::size_t(y * size_.x + x)]; }
+
+private:
+    // A box in clip space: its centre and half its three axes.
+    struct Box {
+        glm::vec4 centre, half[3];
+    };
+    // The depth over the screen across a face, z = a x + b y + c.
+    struct Plane {
+        float a = 0, b = 0, c = 0;
+    };
+    // Where the convex polygon crosses the two lines of each row in [firstRow, lastRow], into
+    // the scratch: through the centres of the row's first and last pixels (A and B), a little
+    // beyond them. Empty where lo > hi.
+    void Rows(const glm::vec2* points, int n, int firstRow, int lastRow) const;
+    // A clip-space point in pixels (x, y) and depth (z); false behind or at the eye, or not a
+    // number.
+    bool ToScreen(const glm::vec4& clip, glm::vec3& out) const;
+    // The corners of a face, in order round it, on screen; false if one is behind the eye.
+    bool FaceCorners(const Box& box, int face, glm::vec3 out[4]) const;
+    // False when the face is seen edge on.
+    static bool PlaneOf(const glm::vec3 quad[4], Plane& plane);
+    Box Project(const GpuInstance& g) const;
+    // The planes of box g's faces that face the eye (0 to 3); none if one is seen edge on.
+    int FrontPlanes(const GpuInstance& g, const Box& box, Plane planes[3]) const;
+    // With Rows worked out for the convex outline (n points) of a box whose front faces lie on
+    // planes, and whose nearest corner is at nearest: whether the cells hide it.
+    bool Hidden(const glm::vec2* outline, int n, int firstRow, int lastRow, const Plane* planes,
+                int count, float nearest) const;
+    // With Rows worked out for an outline: every cell whose pixels' centres it holds gets the
+    // nearer of its depth and the farthest of the planes there (the box's front faces, so its
+    // surface), no farther than farthest.
+    void Cover(int firstRow, int lastRow, const Plane* planes, int count, float farthest);
+
+    glm::mat4 viewProj_{1.0f};
+    glm::vec3 eye_{0.0f};
+    glm::vec2 viewport_{0.0f};
+    glm::ivec2 size_{0};
+    std::vector<float> depth_;
+    bool empty_ = true;
+    mutable std::vector<float> loA_, hiA_, loB_, hiB_;  // Rows' answers
+    mutable std::vector<float> loV_, hiV_;              // the outline's corners, by row
+};
+
+}  // namespace quarrow

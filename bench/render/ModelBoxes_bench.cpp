@@ -3,6 +3,7 @@
 // pair of boxes, and with each model's plan; and how many faces the crowd then draws. Headless.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/model/Camera.h"
 #include "platform/model/ModelInstances.h"
 #include "platform/render/InstancedMesh.h"
+#include "platform/render/OcclusionBuffer.h"
 
 namespace {
 using namespace quarrow;
@@ -22,12 +24,13 @@ constexpr int kCrowd = 100;
 struct Crowd {
     Engine engine;
     std::vector<BlockyModel*> models;
-    Crowd() {
+    // Zombies spacing units apart, in rows of ten.
+    explicit Crowd(float spacing = 1.0f) {
         ZombieLook look;
         look.skin = {0.4f, 0.6f, 0.3f, 1};
         for (int i = 0; i < kCrowd; ++i) {
             GameObject& o = engine.CreateObject("zombie");
-            o.transform().localPosition = {float(i % 10), 0, float(i / 10)};
+            o.transform().localPosition = {float(i % 10) * spacing, 0, float(i / 10) * spacing};
             auto& model = o.AddComponent<BlockyModel>();
             BuildZombieModel(model, look, i % 10 == 0, 0.0f);
             auto& animator = o.AddComponent<Animator>();
@@ -131,5 +134,37 @@ void BM_CrowdFacesFromTheGamesCamera(benchmark::State& state) {
     state.counters["drawn"] = drawn;
 }
 BENCHMARK(BM_CrowdFacesFromTheGamesCamera)->Unit(benchmark::kMicrosecond);
+
+// The renderer's occlusion pass over a crowd pressed together as round a player it has caught
+// (0.6 units apart), from the game's camera at 1280x720: every box added near first, those the
+// nearer ones hide left out. Counters: boxes, and how many were left out.
+void BM_CrowdOcclusion(benchmark::State& state) {
+    Crowd crowd(0.6f);
+    const glm::vec3 eye{2.7f, 18.0f, 2.7f - 11.0f};
+    const glm::mat4 viewProj =
+        ProjectionMatrix(Projection::Perspective, 45.0f, 10.0f, 16.0f / 9.0f, 0.3f, 300.0f) *
+        ViewMatrix(eye, LookDown(58));
+    std::vector<GpuInstance> boxes;
+    std::vector<BoxInstance> posed;
+    for (const BlockyModel* m : crowd.models) {
+        posed.clear();
+        AppendModelBoxes(*m, FindPose(*m), m->transform().localToWorld(), posed);
+        for (const BoxInstance& b : posed) boxes.push_back(PackInstance(b.world, b.colour, 0, 0));
+    }
+    std::sort(boxes.begin(), boxes.end(), [&](const GpuInstance& a, const GpuInstance& b) {
+        return glm::distance(InstancePosition(a), eye) < glm::distance(InstancePosition(b), eye);
+    });
+    OcclusionBuffer buffer;
+    int left = 0;
+    for (auto _ : state) {
+        buffer.Begin(viewProj, eye, {1280, 720});
+        left = 0;
+        for (const GpuInstance& g : boxes) left += buffer.Add(g) ? 0 : 1;
+        benchmark::DoNotOptimize(left);
+    }
+    state.counters["boxes"] = double(boxes.size());
+    state.counters["left_out"] = left;
+}
+BENCHMARK(BM_CrowdOcclusion)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

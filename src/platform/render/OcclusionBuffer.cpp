@@ -50,34 +50,42 @@ int Hull(glm::vec2* p, int n, glm::vec2* hull) {
 
 }  // namespace
 
-void OcclusionBuffer::Rows(const glm::vec2* p, int n, int firstRow, int lastRow) const {
-    const std::size_t count = std::size_t(lastRow - firstRow + 1);
-    std::fill_n(loA_.begin(), count, kNone);
-    std::fill_n(loB_.begin(), count, kNone);
-    std::fill_n(hiA_.begin(), count, -kNone);
-    std::fill_n(hiB_.begin(), count, -kNone);
-    // Each row's two lines, through the centres of its first and last pixels (a little
-    // beyond, for the rasterizer's snapping): y = row kCell + offset.
-    const float offsets[2] = {0.5f - kSnap, kCellF - 0.5f + kSnap};
-    float* lo[2] = {loA_.data(), loB_.data()};
-    float* hi[2] = {hiA_.data(), hiB_.data()};
+OcclusionBuffer::Outline::Outline(const glm::vec2* p, int count) : corners(p), n(count) {
+    glm::vec2 middle(0.0f);
+    top = kNone;
+    bottom = -kNone;
+    for (int i = 0; i < n; ++i) {
+        middle += p[i] / float(n);
+        top = std::min(top, p[i].y);
+        bottom = std::max(bottom, p[i].y);
+    }
     for (int i = 0; i < n; ++i) {
         const glm::vec2 a = p[i], b = p[(i + 1) % n];
-        if (a.y == b.y) continue;  // the edges on either side end at its corners
-        const float dxdy = (b.x - a.x) / (b.y - a.y);
-        const float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-        for (int line = 0; line < 2; ++line) {
-            // The rows whose line crosses this edge.
-            const int r0 = std::max(firstRow, Ceil((top - offsets[line]) / kCellF));
-            const int r1 = std::min(lastRow, Floor((bottom - offsets[line]) / kCellF));
-            float x = a.x + (float(r0) * kCellF + offsets[line] - a.y) * dxdy;
-            const float step = dxdy * kCellF;
-            for (int r = r0; r <= r1; ++r, x += step) {
-                lo[line][r - firstRow] = std::min(lo[line][r - firstRow], x);
-                hi[line][r - firstRow] = std::max(hi[line][r - firstRow], x);
-            }
+        // A level edge bounds y alone, as top and bottom do.
+        if (std::abs(b.y - a.y) < 1e-4f) continue;
+        // Through a's x at y 0, and its slope: x = left + slope y.
+        const float slope = (b.x - a.x) / (b.y - a.y);
+        const float at0 = a.x - a.y * slope;
+        if (middle.x > a.x + (middle.y - a.y) * slope) {
+            left[lefts] = at0;
+            leftSlope[lefts++] = slope;
+        } else {
+            right[rights] = at0;
+            rightSlope[rights++] = slope;
         }
     }
+}
+
+float OcclusionBuffer::Outline::Lo(float y) const {
+    float x = -kNone;
+    for (int i = 0; i < lefts; ++i) x = std::max(x, left[i] + leftSlope[i] * y);
+    return x;
+}
+
+float OcclusionBuffer::Outline::Hi(float y) const {
+    float x = kNone;
+    for (int i = 0; i < rights; ++i) x = std::min(x, right[i] + rightSlope[i] * y);
+    return x;
 }
 
 void OcclusionBuffer::Begin(const glm::mat4& viewProj, glm::vec3 eye, glm::ivec2 viewport) {
@@ -86,7 +94,6 @@ void OcclusionBuffer::Begin(const glm::mat4& viewProj, glm::vec3 eye, glm::ivec2
     viewport_ = glm::vec2(glm::max(viewport, glm::ivec2(1)));
     size_ = (glm::max(viewport, glm::ivec2(1)) + kCell - 1) / kCell;
     depth_.assign(std::size_t(size_.x * size_.y), kNone);
-    for (auto* v : {&loA_, &hiA_, &loB_, &hiB_, &loV_, &hiV_}) v->resize(std::size_t(size_.y));
     empty_ = true;
 }
 
@@ -151,7 +158,7 @@ bool OcclusionBuffer::Add(const GpuInstance& g) {
     for (int a = 0; a < 3; ++a)
         plate = plate || glm::length(glm::vec3(r[a], r[4 + a], r[8 + a])) <= kPlateThickness;
     const Box b = Project(g);
-    glm::vec2 outline[8], hull[16];
+    glm::vec2 corners[8], hull[16];
     float nearest = kNone, farthest = -kNone;
     bool cut = false;
     for (int i = 0; i < 8; ++i) {
@@ -161,106 +168,96 @@ bool OcclusionBuffer::Add(const GpuInstance& g) {
         if (!ToScreen(clip, s)) return true;  // reaches behind the eye
         // A box the near or far plane cuts may cover less than its outline.
         cut = cut || s.z < -1.0f || s.z > 1.0f;
-        outline[i] = glm::vec2(s);
+        corners[i] = glm::vec2(s);
         nearest = std::min(nearest, s.z);
         farthest = std::max(farthest, s.z);
     }
-    const int n = Hull(outline, 8, hull);
+    const int n = Hull(corners, 8, hull);
     if (n < 3) return true;
-    float top = kNone, bottom = -kNone;
-    for (int i = 0; i < n; ++i) {
-        top = std::min(top, hull[i].y);
-        bottom = std::max(bottom, hull[i].y);
-    }
-    // The rows with a pixel whose centre can lie in the outline (grown a little, for the
-    // rasterizer's snapping).
-    const int firstRow = std::max(0, Ceil((top - kCellF + 0.5f - kSnap) / kCellF));
-    const int lastRow = std::min(size_.y - 1, Floor((bottom - 0.5f + kSnap) / kCellF));
-    if (firstRow > lastRow) return true;
-    Rows(hull, n, firstRow, lastRow);
-    // Seen from outside, a box's surface lies on the farthest of its front faces' planes.
+    const Outline outline(hull, n);
+    // Seen from outside, a box's surface lies on the farthest of its front faces' planes: over
+    // a cell, no nearer than the farthest of their nearest there, and no farther than the
+    // farthest of their farthest (of the rectangle of its pixels' centres, grown a little).
     Plane planes[3];
     const int count = FrontPlanes(g, b, planes);
-    if (!empty_ && Hidden(hull, n, firstRow, lastRow, planes, count, nearest)) return false;
-    if (!plate && !cut) Cover(firstRow, lastRow, planes, count, farthest);
+    Line near[3], far[3];
+    for (Line* l : {near, far}) l[0].at0 = l[1].at0 = l[2].at0 = -kNone;
+    constexpr float kGrown = kCellF - 1.0f + 2.0f * kSnap;
+    for (int k = 0; k < count; ++k) {
+        const Plane& p = planes[k];
+        near[k] = {p.c + 0.5f * (p.a + p.b) + std::min(0.0f, p.a * (kCellF - 1.0f)) +
+                       std::min(0.0f, p.b * (kCellF - 1.0f)),
+                   p.b * kCellF, p.a * kCellF};
+        far[k] = {p.c + (0.5f - kSnap) * (p.a + p.b) + std::max(0.0f, p.a * kGrown) +
+                      std::max(0.0f, p.b * kGrown),
+                  p.b * kCellF, p.a * kCellF};
+    }
+    if (count == 0) far[0].at0 = farthest;
+    if (!empty_ && Hidden(outline, near, nearest)) return false;
+    if (!plate && !cut) Cover(outline, far, farthest);
     return true;
 }
 
-void OcclusionBuffer::Cover(int firstRow, int lastRow, const Plane* planes, int count,
-                            float farthest) {
+void OcclusionBuffer::Cover(const Outline& o, const Line far[3], float farthest) {
+    const int firstRow = std::max(0, Floor(o.top / kCellF));
+    const int lastRow = std::min(size_.y - 1, Floor(o.bottom / kCellF));
     for (int row = firstRow; row <= lastRow; ++row) {
         // A convex polygon holds the centres of a cell's pixels when it holds the corners of
-        // the rectangle they span, grown a little: where both of the row's lines are inside.
-        const std::size_t i = std::size_t(row - firstRow);
-        const float lo = std::max(loA_[i], loB_[i]), hi = std::min(hiA_[i], hiB_[i]);
+        // the rectangle they span, grown a little.
+        const float y0 = float(row) * kCellF + 0.5f - kSnap;
+        const float y1 = y0 + (kCellF - 1.0f) + 2.0f * kSnap;
+        if (y0 < o.top || y1 > o.bottom) continue;
+        const float lo = std::max(o.Lo(y0), o.Lo(y1)), hi = std::min(o.Hi(y0), o.Hi(y1));
         if (!(lo <= hi)) continue;
         const int first = std::max(0, Ceil((lo - 0.5f + kSnap) / kCellF));
         const int last = std::min(size_.x - 1, Floor((hi - kCellF + 0.5f - kSnap) / kCellF));
         if (first > last) continue;
         empty_ = false;
-        // Each plane's farthest over a cell's rectangle, as a line along the row: at x, base +
-        // slope x. Three always: unused ones never win, and with none the farthest corner does.
-        const float y0 = float(row) * kCellF + 0.5f - kSnap;
-        const float y1 = y0 + (kCellF - 1.0f) + 2.0f * kSnap;
-        float base[3] = {farthest, -kNone, -kNone}, slope[3] = {0, 0, 0};
-        for (int k = 0; k < count; ++k) {
-            const Plane& q = planes[k];
-            base[k] = q.c + std::max(q.b * y0, q.b * y1) + q.a * (0.5f - kSnap) +
-                      std::max(0.0f, q.a * (kCellF - 1.0f + 2.0f * kSnap));
-            slope[k] = q.a * kCellF;
-        }
+        const float fr = float(row);
+        const float f0 = far[0].at0 + fr * far[0].perRow, f1 = far[1].at0 + fr * far[1].perRow,
+                    f2 = far[2].at0 + fr * far[2].perRow;
         float* cell = depth_.data() + std::size_t(row * size_.x);
         for (int x = first; x <= last; ++x) {
             const float fx = float(x);
             const float surface =
-                std::max(std::max(base[0] + slope[0] * fx, base[1] + slope[1] * fx),
-                         base[2] + slope[2] * fx);
+                std::max(std::max(f0 + far[0].perCell * fx, f1 + far[1].perCell * fx),
+                         f2 + far[2].perCell * fx);
             cell[x] = std::min(cell[x], std::min(surface, farthest));
         }
     }
 }
 
-bool OcclusionBuffer::Hidden(const glm::vec2* p, int n, int firstRow, int lastRow,
-                             const Plane* planes, int count, float nearest) const {
-    // The corners widen the rows they lie in.
-    const std::size_t rows = std::size_t(lastRow - firstRow + 1);
-    std::fill_n(loV_.begin(), rows, kNone);
-    std::fill_n(hiV_.begin(), rows, -kNone);
-    for (int k = 0; k < n; ++k) {
-        const int r0 = std::max(firstRow, Ceil((p[k].y - kCellF + 0.5f - kSnap) / kCellF));
-        const int r1 = std::min(lastRow, Floor((p[k].y - 0.5f + kSnap) / kCellF));
-        for (int r = r0; r <= r1; ++r) {
-            loV_[std::size_t(r - firstRow)] = std::min(loV_[std::size_t(r - firstRow)], p[k].x);
-            hiV_[std::size_t(r - firstRow)] = std::max(hiV_[std::size_t(r - firstRow)], p[k].x);
-        }
-    }
+bool OcclusionBuffer::Hidden(const Outline& o, const Line near[3], float nearest) const {
+    // Every cell with a pixel whose centre can lie in the outline (grown a little, for the
+    // rasterizer's snapping), row by row: the outline between the row's first and last
+    // pixels' centres.
+    const int firstRow = std::max(0, Ceil((o.top - kCellF + 0.5f - kSnap) / kCellF));
+    const int lastRow = std::min(size_.y - 1, Floor((o.bottom - 0.5f + kSnap) / kCellF));
     for (int y = firstRow; y <= lastRow; ++y) {
-        const std::size_t i = std::size_t(y - firstRow);
-        const float lo = std::min({loA_[i], loB_[i], loV_[i]}) - kSnap;
-        const float hi = std::max({hiA_[i], hiB_[i], hiV_[i]}) + kSnap;
-        if (!(lo <= hi)) continue;
-        const int first = std::max(0, Ceil((lo - kCellF + 0.5f) / kCellF));
-        const int last = std::min(size_.x - 1, Floor((hi - 0.5f) / kCellF));
-        // The box's nearest over a cell's pixel centres, as lines along the row: the nearest
-        // of each front face's plane there, the farthest of those, and no nearer than nearest.
-        const float cy0 = float(y) * kCellF + 0.5f, cy1 = cy0 + (kCellF - 1.0f);
-        float base[3] = {nearest, -kNone, -kNone}, slope[3] = {0, 0, 0};
-        for (int k = 0; k < count; ++k) {
-            const Plane& q = planes[k];
-            base[k] = q.c + std::min(q.b * cy0, q.b * cy1) + q.a * 0.5f +
-                      std::min(0.0f, q.a * (kCellF - 1.0f));
-            slope[k] = q.a * kCellF;
-        }
+        const float from = std::max(o.top, float(y) * kCellF + 0.5f - kSnap);
+        const float to = std::min(o.bottom, float(y) * kCellF + kCellF - 0.5f + kSnap);
+        if (from > to) continue;
+        float lo = std::min(o.Lo(from), o.Lo(to)), hi = std::max(o.Hi(from), o.Hi(to));
+        for (int k = 0; k < o.n; ++k)
+            if (o.corners[k].y >= from && o.corners[k].y <= to) {
+                lo = std::min(lo, o.corners[k].x);
+                hi = std::max(hi, o.corners[k].x);
+            }
+        const int first = std::max(0, Ceil((lo - kSnap - kCellF + 0.5f) / kCellF));
+        const int last = std::min(size_.x - 1, Floor((hi + kSnap - 0.5f) / kCellF));
+        const float fy = float(y);
+        const float n0 = near[0].at0 + fy * near[0].perRow, n1 = near[1].at0 + fy * near[1].perRow,
+                    n2 = near[2].at0 + fy * near[2].perRow;
         const float* row = depth_.data() + std::size_t(y * size_.x);
-        bool shows = false;
+        int behind = 0;  // cells the box lies behind (an int, so the loop vectorises)
         for (int x = first; x <= last; ++x) {
             const float fx = float(x);
             const float surface =
-                std::max(std::max(base[0] + slope[0] * fx, base[1] + slope[1] * fx),
-                         base[2] + slope[2] * fx);
-            shows |= !(row[x] < std::max(surface, nearest) - kDepthMargin);
+                std::max(std::max(n0 + near[0].perCell * fx, n1 + near[1].perCell * fx),
+                         std::max(n2 + near[2].perCell * fx, nearest));
+            behind += row[x] < surface - kDepthMargin ? 1 : 0;
         }
-        if (shows) return false;
+        if (behind < last - first + 1) return false;
     }
     return true;
 }

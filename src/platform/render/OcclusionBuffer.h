@@ -1,7 +1,7 @@
 #pragma once
-// What the solid boxes surely hide, worked out on the CPU so that the faces behind them never
+// What the solid boxes surely hide, worked out on the CPU so that the boxes behind them never
 // reach the software renderer, which pays for every 4x4 block a face touches, hidden or not. In
-// a crowd most of the characters' faces lie behind the heads and shoulders of the ones in front.
+// a crowd most of the characters' boxes lie behind the heads and shoulders of the ones in front.
 //
 // A coarse depth buffer of cells, kCell pixels square: each holds a depth that some box is
 // nearer than at the centre of every pixel of the cell. A box is hidden when, in every cell
@@ -39,10 +39,22 @@ private:
     struct Plane {
         float a = 0, b = 0, c = 0;
     };
-    // Where the convex polygon crosses the two lines of each row in [firstRow, lastRow], into
-    // the scratch: through the centres of the row's first and last pixels (A and B), a little
-    // beyond them. Empty where lo > hi.
-    void Rows(const glm::vec2* points, int n, int firstRow, int lastRow) const;
+    // A value along the cells of a row: at cell x of row r, at0 + r perRow + x perCell.
+    struct Line {
+        float at0 = 0, perRow = 0, perCell = 0;
+    };
+    // A convex polygon on screen as the lines that bound it: x at least each left one's, at
+    // most each right one's, and y between top and bottom.
+    struct Outline {
+        Outline(const glm::vec2* corners, int n);
+        float Lo(float y) const;  // the leftmost x at y, for top <= y <= bottom
+        float Hi(float y) const;  // the rightmost
+        const glm::vec2* corners;
+        int n = 0, lefts = 0, rights = 0;
+        float top = 0, bottom = 0;
+        float left[16], leftSlope[16], right[16], rightSlope[16];  // x = at y 0 + slope y
+    };
+
     // A clip-space point in pixels (x, y) and depth (z); false behind or at the eye, or not a
     // number.
     bool ToScreen(const glm::vec4& clip, glm::vec3& out) const;
@@ -53,14 +65,12 @@ private:
     Box Project(const GpuInstance& g) const;
     // The planes of box g's faces that face the eye (0 to 3); none if one is seen edge on.
     int FrontPlanes(const GpuInstance& g, const Box& box, Plane planes[3]) const;
-    // With Rows worked out for the convex outline (n points) of a box whose front faces lie on
-    // planes, and whose nearest corner is at nearest: whether the cells hide it.
-    bool Hidden(const glm::vec2* outline, int n, int firstRow, int lastRow, const Plane* planes,
-                int count, float nearest) const;
-    // With Rows worked out for an outline: every cell whose pixels' centres it holds gets the
-    // nearer of its depth and the farthest of the planes there (the box's front faces, so its
-    // surface), no farther than farthest.
-    void Cover(int firstRow, int lastRow, const Plane* planes, int count, float farthest);
+    // Whether the cells hide the box within outline whose nearest depth over each cell's
+    // pixels' centres is at least the farthest of near (three lines).
+    bool Hidden(const Outline& outline, const Line near[3], float nearest) const;
+    // Every cell whose pixels' centres the outline holds gets the nearer of its depth and the
+    // farthest of far (three lines) there.
+    void Cover(const Outline& outline, const Line far[3], float farthest);
 
     glm::mat4 viewProj_{1.0f};
     glm::vec3 eye_{0.0f};
@@ -68,8 +78,6 @@ private:
     glm::ivec2 size_{0};
     std::vector<float> depth_;
     bool empty_ = true;
-    mutable std::vector<float> loA_, hiA_, loB_, hiB_;  // Rows' answers
-    mutable std::vector<float> loV_, hiV_;              // the outline's corners, by row
 };
 
 }  // namespace quarrow

@@ -116,34 +116,60 @@ TEST(ShadowMaps, TheStillMapIsRedrawnOnlyWhenItMustSlide) {
     EXPECT_LT(std::abs(p.y / p.w), 1.0f);
 }
 
-TEST(ShadowMaps, TheCopyOfTheStillMapCoversOnlyTheMovingBoxesShadows) {
-    ShadowMaps maps;  // placing and the texel rectangle need no GL
+TEST(ShadowMaps, TheCopyOfTheStillMapCoversOnlyTheTilesOfTheMovingBoxesShadows) {
+    ShadowMaps maps;  // placing and the tiles need no GL
     const glm::vec3 sun = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
     maps.Place(GameCamera({0, 0, 0}), {0, 17, -9.8f}, sun, 40.0f, 1);
-    EXPECT_TRUE(maps.CasterTexels({}, 1024).empty());
+    EXPECT_TRUE(maps.CasterTiles({}, 1024).empty());
 
     auto box = [](glm::vec3 at, glm::vec3 size) {
         return PackInstance(glm::scale(glm::translate(glm::mat4(1.0f), at), size), glm::vec4(1),
                             0.0f, 0);
     };
-    const auto one = maps.CasterTexels({box({0, 1, 0}, {0.5f, 2.0f, 0.5f})}, 1024);
+    auto texels = [](const std::vector<ShadowMaps::TexelRect>& rects) {
+        int n = 0;
+        for (const auto& r : rects) n += r.texels();
+        return n;
+    };
+    const auto one = maps.CasterTiles({box({0, 1, 0}, {0.5f, 2.0f, 0.5f})}, 1024).Rects(1024);
+    ASSERT_EQ(one.size(), 1u);
     const glm::vec4 c = maps.viewProj() * glm::vec4(0, 1, 0, 1);
     const glm::vec2 t = (glm::vec2(c) * 0.5f + 0.5f) * 1024.0f;
-    EXPECT_LT(one.x0, t.x);
-    EXPECT_GT(one.x1, t.x);
-    EXPECT_LT(one.y0, t.y);
-    EXPECT_GT(one.y1, t.y);
-    EXPECT_LT((one.x1 - one.x0) * (one.y1 - one.y0), 1024 * 1024 / 100) << "a small part";
+    EXPECT_LT(one[0].x0, t.x);
+    EXPECT_GT(one[0].x1, t.x);
+    EXPECT_LT(one[0].y0, t.y);
+    EXPECT_GT(one[0].y1, t.y);
+    EXPECT_LT(texels(one), 1024 * 1024 / 100) << "a small part";
 
-    // Two boxes apart span both; one far outside the map is clamped to it.
+    // Two boxes apart get a copy each, not one over the map between them; one far outside the
+    // map is clamped to it.
+    const auto other = maps.CasterTiles({box({12, 1, 8}, glm::vec3(0.5f))}, 1024).Rects(1024);
     const auto two =
-        maps.CasterTexels({box({0, 1, 0}, glm::vec3(0.5f)), box({6, 1, 4}, glm::vec3(0.5f))}, 1024);
-    EXPECT_LT(two.x0, one.x1);
-    EXPECT_GT((two.x1 - two.x0) * (two.y1 - two.y0), (one.x1 - one.x0) * (one.y1 - one.y0));
-    const auto far = maps.CasterTexels({box({500, 1, 500}, glm::vec3(0.5f))}, 1024);
-    EXPECT_GE(far.x0, 0);
-    EXPECT_LE(far.x1, 1024);
-    EXPECT_LE(far.y1, 1024);
+        maps.CasterTiles({box({0, 1, 0}, glm::vec3(0.5f)), box({12, 1, 8}, glm::vec3(0.5f))}, 1024)
+            .Rects(1024);
+    EXPECT_EQ(two.size(), 2u);
+    EXPECT_EQ(texels(two),
+              texels(maps.CasterTiles({box({0, 1, 0}, glm::vec3(0.5f))}, 1024).Rects(1024)) +
+                  texels(other));
+    const auto far = maps.CasterTiles({box({500, 1, 500}, glm::vec3(0.5f))}, 1024).Rects(1024);
+    for (const auto& r : far) {
+        EXPECT_GE(r.x0, 0);
+        EXPECT_LE(r.x1, 1024);
+        EXPECT_LE(r.y1, 1024);
+    }
+}
+
+TEST(ShadowMaps, TileRunsJoinDownwardsIntoRectangles) {
+    ShadowMaps::Tiles tiles;
+    tiles.Add({0, 0, 64, 96}, 1024);           // tiles 0-1 across, 0-2 down
+    tiles.Add({992, 1000, 1024, 1024}, 1024);  // the last tile
+    const auto rects = tiles.Rects(1024);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], (ShadowMaps::TexelRect{0, 0, 64, 96}));
+    EXPECT_EQ(rects[1], (ShadowMaps::TexelRect{992, 992, 1024, 1024}));
+    EXPECT_EQ(ShadowMaps::Tiles::All().Rects(1000),
+              (std::vector<ShadowMaps::TexelRect>{{0, 0, 1000, 1000}}))
+        << "tiles of a map not a multiple of their number end at its edge";
 }
 
 TEST(ShadowMaps, ACharactersCasterIsTheBoxAroundItsPartsInItsOwnFrame) {

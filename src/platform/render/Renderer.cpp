@@ -202,8 +202,7 @@ void Renderer::DrawShadows(bool redrawStatic) {
     }
     std::erase_if(scene_.casters, IsGround);
     shadows_.DrawDynamic(scene_.casters, *cube_, shadowProgram_);
-    const ShadowMaps::TexelRect copy = shadows_.lastCopy();
-    stats_.shadowCopyTexels = copy.empty() ? 0 : (copy.x1 - copy.x0) * (copy.y1 - copy.y0);
+    stats_.shadowCopyTexels = shadows_.lastCopyTexels();
 }
 
 // Light pools: each spot and point light brightens the floor under it, one small polygon each.

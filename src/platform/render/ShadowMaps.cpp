@@ -187,12 +187,65 @@ bool ShadowMaps::Place(const glm::mat4& cameraViewProj, glm::vec3 eye, glm::vec3
     return redraw;
 }
 
-ShadowMaps::TexelRect ShadowMaps::CasterTexels(const std::vector<GpuInstance>& casters,
-                                               int mapSize) const {
-    TexelRect r;
-    if (casters.empty() || window_.z <= 0.0f) return r;
+ShadowMaps::Tiles ShadowMaps::Tiles::All() {
+    Tiles t;
+    for (std::uint32_t& row : t.rows) row = ~0u;
+    return t;
+}
+
+bool ShadowMaps::Tiles::empty() const {
+    for (std::uint32_t row : rows)
+        if (row) return false;
+    return true;
+}
+
+void ShadowMaps::Tiles::Add(const TexelRect& r, int mapSize) {
+    if (r.empty()) return;
+    const int tile = (mapSize + kTiles - 1) / kTiles;
+    const int x0 = r.x0 / tile, x1 = std::min(kTiles - 1, (r.x1 - 1) / tile);
+    const int y0 = r.y0 / tile, y1 = std::min(kTiles - 1, (r.y1 - 1) / tile);
+    const std::uint32_t bits = (x1 - x0 + 1 == 32 ? ~0u : ((1u << (x1 - x0 + 1)) - 1u) << x0);
+    for (int y = y0; y <= y1; ++y) rows[y] |= bits;
+}
+
+ShadowMaps::Tiles& ShadowMaps::Tiles::operator|=(const Tiles& other) {
+    for (int y = 0; y < kTiles; ++y) rows[y] |= other.rows[y];
+    return *this;
+}
+
+std::vector<ShadowMaps::TexelRect> ShadowMaps::Tiles::Rects(int mapSize) const {
+    const int tile = (mapSize + kTiles - 1) / kTiles;
+    std::vector<TexelRect> out;
+    for (int y = 0; y < kTiles && y * tile < mapSize; ++y) {
+        for (int x = 0; x < kTiles;) {
+            if (!(rows[y] >> x & 1u)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < kTiles && (rows[y] >> end & 1u)) ++end;
+            const TexelRect r{x * tile, y * tile, std::min(end * tile, mapSize),
+                              std::min((y + 1) * tile, mapSize)};
+            x = end;
+            if (r.empty()) continue;
+            // The same run just above grows down instead.
+            auto above = std::find_if(out.begin(), out.end(), [&](const TexelRect& a) {
+                return a.x0 == r.x0 && a.x1 == r.x1 && a.y1 == r.y0;
+            });
+            if (above != out.end())
+                above->y1 = r.y1;
+            else
+                out.push_back(r);
+        }
+    }
+    return out;
+}
+
+ShadowMaps::Tiles ShadowMaps::CasterTiles(const std::vector<GpuInstance>& casters,
+                                          int mapSize) const {
+    Tiles tiles;
+    if (casters.empty() || window_.z <= 0.0f) return tiles;
     const float texelsPerUnit = float(mapSize) / window_.z;
-    glm::vec2 lo(1e9f), hi(-1e9f);
     for (const GpuInstance& g : casters) {
         // The box's corners lie within half its diagonal of its centre.
         const glm::vec3 ax{g.rows[0], g.rows[4], g.rows[8]}, ay{g.rows[1], g.rows[5], g.rows[9]},
@@ -201,16 +254,15 @@ ShadowMaps::TexelRect ShadowMaps::CasterTexels(const std::vector<GpuInstance>& c
             0.5f * std::sqrt(glm::dot(ax, ax) + glm::dot(ay, ay) + glm::dot(az, az));
         const glm::vec4 c = viewProj_ * glm::vec4(InstancePosition(g), 1.0f);
         const glm::vec2 t = (glm::vec2(c) * 0.5f + 0.5f) * float(mapSize);
-        lo = glm::min(lo, t - radius * texelsPerUnit);
-        hi = glm::max(hi, t + radius * texelsPerUnit);
+        const glm::vec2 lo = t - radius * texelsPerUnit, hi = t + radius * texelsPerUnit;
+        if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) continue;
+        // Two texels more: the bilinear lookups read a neighbour.
+        const auto clamp = [&](float v) { return int(std::clamp(v, 0.0f, float(mapSize))); };
+        tiles.Add({clamp(std::floor(lo.x) - 2), clamp(std::floor(lo.y) - 2),
+                   clamp(std::ceil(hi.x) + 2), clamp(std::ceil(hi.y) + 2)},
+                  mapSize);
     }
-    // Two texels more: the bilinear lookups read a neighbour.
-    r.x0 = std::clamp(int(std::floor(lo.x)) - 2, 0, mapSize);
-    r.y0 = std::clamp(int(std::floor(lo.y)) - 2, 0, mapSize);
-    r.x1 = std::clamp(int(std::ceil(hi.x)) + 2, 0, mapSize);
-    r.y1 = std::clamp(int(std::ceil(hi.y)) + 2, 0, mapSize);
-    if (r.empty()) r = {};
-    return r;
+    return tiles;
 }
 
 void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, InstancedMesh& cube,
@@ -218,21 +270,19 @@ void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, Instanced
     if (&m == &dynamic_) {
         // Start from the still boxes' shadows: where the moving ones are now, and where they
         // were (their old shadows go).
-        const TexelRect now = CasterTexels(casters, size_);
-        TexelRect copy = dynamicStale_ ? TexelRect{0, 0, size_, size_} : now;
-        if (!dynamicStale_ && !dynamicDrawn_.empty())
-            copy = copy.empty() ? dynamicDrawn_
-                                : TexelRect{std::min(copy.x0, dynamicDrawn_.x0),
-                                            std::min(copy.y0, dynamicDrawn_.y0),
-                                            std::max(copy.x1, dynamicDrawn_.x1),
-                                            std::max(copy.y1, dynamicDrawn_.y1)};
+        const Tiles now = CasterTiles(casters, size_);
+        Tiles copy = dynamicStale_ ? Tiles::All() : now;
+        if (!dynamicStale_) copy |= dynamicDrawn_;
+        lastCopyTexels_ = 0;
         if (!copy.empty()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dynamic_.fbo);
-            glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1,
-                              copy.y1, GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            for (const TexelRect& r : copy.Rects(size_)) {
+                glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1,
+                                  GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                lastCopyTexels_ += r.texels();
+            }
         }
-        lastCopy_ = copy;
         dynamicDrawn_ = now;
         dynamicStale_ = false;
     } else {

@@ -4,7 +4,7 @@
 // slide, or the sun or the still boxes changed; and the one the scene reads, which every frame
 // starts as a copy of the first and gets everything that moves drawn into it. The software
 // renderer pays for every triangle, and the still boxes are most of them; it pays for every
-// texel too, so the copy covers only where moving boxes are and were last frame.
+// texel too, so the copy covers only the tiles where moving boxes are and were last frame.
 // Each map holds beside its depth a mask of the floor: 1 where the floor is lit, 0 where a
 // caster is between it and the sun (casters are never at floor level: see DrawStatic).
 // Read with bilinear filtering it gives the floor the same soft 2x2 edge as a filtered depth
@@ -68,13 +68,27 @@ public:
     struct TexelRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0 || y1 <= y0; }
+        int texels() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
         bool operator==(const TexelRect&) const = default;
     };
-    // The texels of maps of this size, as placed, that these boxes' shadows can touch (the
+    // Tiles of a map, kTiles a side, as a row of bits each: a crowd and a few spinning things
+    // far apart need copies of their own, not one rectangle over the whole map between them.
+    struct Tiles {
+        static constexpr int kTiles = 32;
+        std::uint32_t rows[kTiles] = {};
+        static Tiles All();
+        bool empty() const;
+        void Add(const TexelRect& r, int mapSize);  // the tiles r touches
+        Tiles& operator|=(const Tiles& other);
+        // As rectangles of texels of a map of mapSize: runs along each row, one above the
+        // other joined where they match.
+        std::vector<TexelRect> Rects(int mapSize) const;
+    };
+    // The tiles of maps of this size, as placed, that these boxes' shadows can touch (the
     // filtering margin included); no GL.
-    TexelRect CasterTexels(const std::vector<GpuInstance>& casters, int mapSize) const;
+    Tiles CasterTiles(const std::vector<GpuInstance>& casters, int mapSize) const;
     // The texels the last dynamic draw copied from the still map (all of it after a redraw).
-    TexelRect lastCopy() const { return lastCopy_; }
+    int lastCopyTexels() const { return lastCopyTexels_; }
 
 private:
     struct Map {
@@ -96,9 +110,9 @@ private:
     std::uint64_t generation_ = ~std::uint64_t(0);
     // Where the dynamic map holds moving boxes' shadows; after the still map is drawn the whole
     // dynamic map is stale.
-    TexelRect dynamicDrawn_;
+    Tiles dynamicDrawn_;
     bool dynamicStale_ = true;
-    TexelRect lastCopy_;
+    int lastCopyTexels_ = 0;
 };
 
 }  // namespace quarrow

@@ -300,19 +300,21 @@ void Renderer::DrawScene(const GatheredScene& scene, const View& view, bool shad
         useGroup(g);
         cube_->DrawExpanded(facing_[g]);
     };
-    // The big boxes and the floor first, with what lies on the floor, then a flush: the software
-    // renderer's threads shade those while this thread puts the characters and the other small
-    // boxes through its vertex stage, whose many vertices cost it most. They hide little of the
-    // floor.
+    // The big boxes first, then a flush: the software renderer's threads shade them while this
+    // thread puts the characters and the other small boxes through its vertex stage. The
+    // ground comes after them all, so that its pixels under them fail the depth test before
+    // they are shaded, and what lies on the ground after it.
     BeginOpaque();
-    for (int g = 2; g < kBoxGroups; ++g) drawGroup(g);
+    drawGroup(2);
+    drawGroup(3);
+    glFlush();
+    drawGroup(0);
+    drawGroup(1);
+    drawGroup(4);
+    drawGroup(5);
     BeginBlended();
     DrawDecals(programs->decal, scene, view, shadows, false);
     DrawPools(scene, view);
-    glFlush();
-    BeginOpaque();
-    drawGroup(0);
-    drawGroup(1);
     // Smoke and see-through boxes blend over everything, characters included.
     BeginBlended();
     DrawDecals(programs->decal, scene, view, shadows, true);

@@ -245,26 +245,26 @@ TEST(OffscreenRenders, APortraitLooksAtTheHeadFromTheFront) {
     EXPECT_EQ(pictures.pending().size(), 1u) << "a newer request replaces the waiting one";
 }
 
-TEST(RenderSettings, SoftwareRenderersGoWithoutShadowsAtFullSizeAndStoredValuesWin) {
+TEST(RenderSettings, ShadowsAndFullSizeByDefaultAndStoredValuesWin) {
     MemorySettingsStore store;
-    RenderSettings gpu, software;
-    gpu.Load(store, false);
-    software.Load(store, true);
-    EXPECT_TRUE(gpu.shadows);
-    EXPECT_FALSE(software.shadows);
-    EXPECT_FLOAT_EQ(gpu.renderScale, 1.0f);
-    EXPECT_FLOAT_EQ(software.renderScale, 1.0f);
+    RenderSettings defaults;
+    defaults.Load(store);
+    EXPECT_TRUE(defaults.shadows);
+    EXPECT_TRUE(defaults.localLights);
+    EXPECT_FLOAT_EQ(defaults.renderScale, 1.0f);
 
+    store.SetInt("shadows", 0);
     store.SetFloat("renderScale", 0.5f);
-    software = {};
-    software.Load(store, true);
-    EXPECT_FLOAT_EQ(software.renderScale, 0.5f);
+    RenderSettings stored;
+    stored.Load(store);
+    EXPECT_FALSE(stored.shadows);
+    EXPECT_FLOAT_EQ(stored.renderScale, 0.5f);
 
     for (float bad : {0.0f, 0.1f, 1.5f, -1.0f}) {
         store.SetFloat("renderScale", bad);
         RenderSettings r;
         LogCapture log;
-        r.Load(store, false);
+        r.Load(store);
         EXPECT_FLOAT_EQ(r.renderScale, 1.0f) << bad;
         EXPECT_TRUE(log.ContainsSubstring("renderScale")) << bad;
     }

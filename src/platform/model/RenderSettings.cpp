@@ -4,10 +4,8 @@
 
 namespace quarrow {
 
-void RenderSettings::Load(const SettingsStore& s, bool software) {
-    // A software renderer cannot yet hold 60 frames a second with shadows over a crowd: off
-    // there unless asked for.
-    shadows = s.GetInt("shadows", shadows && !software ? 1 : 0) != 0;
+void RenderSettings::Load(const SettingsStore& s) {
+    shadows = s.GetInt("shadows", shadows ? 1 : 0) != 0;
     localLights = s.GetInt("nightLights", localLights ? 1 : 0) != 0;
     const int size = s.GetInt("shadowMapSize", shadowMapSize);
     if (size >= 256 && size <= 8192)

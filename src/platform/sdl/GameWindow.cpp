@@ -50,7 +50,7 @@ double CpuSeconds() {
 
 void LoadRenderSettings(Engine& engine) {
     RenderSettings& r = RenderSettings::Of(engine);
-    r.Load(engine.settings(), gl::IsSoftwareRenderer());
+    r.Load(engine.settings());
     Log::Infof("Renderer: {}; shadows {}, scene at {:.0f}% of the window's resolution",
                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), r.shadows ? "on" : "off",
                r.renderScale * 100.0f);

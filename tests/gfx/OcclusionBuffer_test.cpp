@@ -64,6 +64,14 @@ TEST(OcclusionBuffer, ABoxIsLeftOutOnlyWhenWhatCameBeforeHidesAllOfIt) {
          {true, true}},
     };
     for (const Case& c : cases) EXPECT_EQ(Drawn(c.boxes), c.drawn) << c.what;
+
+    OcclusionBuffer orthographic;  // as the pictures of models are taken
+    orthographic.Begin(
+        ProjectionMatrix(Projection::Orthographic, 45.0f, 10.0f, 16.0f / 9.0f, 0.3f, 300.0f) *
+            ViewMatrix(kEye, LookDown(58)),
+        kEye, kScreen);
+    EXPECT_TRUE(orthographic.Add(Box(wall)));
+    EXPECT_TRUE(orthographic.Add(Box(behind))) << "no eye to reason from";
 }
 
 TEST(OcclusionBuffer, BoxesThatAreNotNumbersAreDrawnAndHideNothing) {

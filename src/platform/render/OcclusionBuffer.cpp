@@ -95,6 +95,8 @@ void OcclusionBuffer::Begin(const glm::mat4& viewProj, glm::vec3 eye, glm::ivec2
     size_ = (glm::max(viewport, glm::ivec2(1)) + kCell - 1) / kCell;
     depth_.assign(std::size_t(size_.x * size_.y), kNone);
     empty_ = true;
+    // Which faces face the eye is worked out from a point: an orthographic view has none.
+    perspective_ = glm::length(glm::vec3(viewProj[0][3], viewProj[1][3], viewProj[2][3])) > 1e-6f;
 }
 
 OcclusionBuffer::Box OcclusionBuffer::Project(const GpuInstance& g) const {
@@ -153,6 +155,7 @@ int OcclusionBuffer::FrontPlanes(const GpuInstance& g, const Box& b, Plane plane
 }
 
 bool OcclusionBuffer::Add(const GpuInstance& g) {
+    if (!perspective_) return true;
     const float* r = g.rows;
     bool plate = false;
     for (int a = 0; a < 3; ++a)

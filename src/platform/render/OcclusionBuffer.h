@@ -19,7 +19,8 @@ class OcclusionBuffer {
 public:
     static constexpr int kCell = 2;  // pixels
 
-    // Starts over for a view: its clip transform, its eye and its viewport in pixels.
+    // Starts over for a view: its clip transform, its eye and its viewport in pixels. Only a
+    // perspective view hides anything.
     void Begin(const glm::mat4& viewProj, glm::vec3 eye, glm::ivec2 viewport);
     // Box g, unless the boxes added before hide it wherever it can be drawn: false then, and
     // it need not be drawn. Add them near first. Thin plates hide nothing: their edges may be
@@ -78,6 +79,7 @@ private:
     glm::ivec2 size_{0};
     std::vector<float> depth_;
     bool empty_ = true;
+    bool perspective_ = false;
 };
 
 }  // namespace quarrow

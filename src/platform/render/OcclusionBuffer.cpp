@@ -50,6 +50,7 @@ int Hull(glm::vec2* p, int n, glm::vec2* hull) {
 
 }  // namespace
 
+// The hull of a box's eight corners: at most eight, and as many edges.
 OcclusionBuffer::Outline::Outline(const glm::vec2* p, int count) : corners(p), n(count) {
     glm::vec2 middle(0.0f);
     top = kNone;
@@ -184,7 +185,6 @@ bool OcclusionBuffer::Add(const GpuInstance& g) {
     Plane planes[3];
     const int count = FrontPlanes(g, b, planes);
     Line near[3], far[3];
-    for (Line* l : {near, far}) l[0].at0 = l[1].at0 = l[2].at0 = -kNone;
     constexpr float kGrown = kCellF - 1.0f + 2.0f * kSnap;
     for (int k = 0; k < count; ++k) {
         const Plane& p = planes[k];

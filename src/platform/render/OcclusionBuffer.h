@@ -9,6 +9,7 @@
 // bounds, so a box that shows is never hidden.
 #include <glm/glm.hpp>
 
+#include <limits>
 #include <vector>
 
 #include "platform/render/InstancedMesh.h"
@@ -27,10 +28,6 @@ public:
     // left undrawn (InstancedMesh::FacingFaces).
     bool Add(const GpuInstance& g);
 
-    // The grid, for tests: cells across and down, and the depth a cell holds (infinity: none).
-    glm::ivec2 cells() const { return size_; }
-    float DepthAt(int x, int y) const { return depth_[std::size_t(y * size_.x + x)]; }
-
 private:
     // A box in clip space: its centre and half its three axes.
     struct Box {
@@ -40,9 +37,10 @@ private:
     struct Plane {
         float a = 0, b = 0, c = 0;
     };
-    // A value along the cells of a row: at cell x of row r, at0 + r perRow + x perCell.
+    // A value along the cells of a row: at cell x of row r, at0 + r perRow + x perCell. The
+    // default is below every other, so that it never wins a farthest-of.
     struct Line {
-        float at0 = 0, perRow = 0, perCell = 0;
+        float at0 = -std::numeric_limits<float>::infinity(), perRow = 0, perCell = 0;
     };
     // A convex polygon on screen as the lines that bound it: x at least each left one's, at
     // most each right one's, and y between top and bottom.
@@ -53,7 +51,7 @@ private:
         const glm::vec2* corners;
         int n = 0, lefts = 0, rights = 0;
         float top = 0, bottom = 0;
-        float left[16], leftSlope[16], right[16], rightSlope[16];  // x = at y 0 + slope y
+        float left[8], leftSlope[8], right[8], rightSlope[8];  // x = at y 0 + slope y
     };
 
     // A clip-space point in pixels (x, y) and depth (z); false behind or at the eye, or not a

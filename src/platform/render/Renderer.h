@@ -6,9 +6,10 @@
 //
 // All boxes share one material (colour, glow and one of the box textures, an array texture),
 // so the solid boxes are one stream; it is drawn as one draw per program group, each box with
-// just the faces that can face the viewer (InstancedMesh::Expand, worked out in Prepare), in
-// two halves with a flush between. The see-through boxes are one draw, back to front; each shadow
-// map one stream. Still boxes are merged and kept (StaticBatch, SceneGather).
+// just the faces that can face the viewer (InstancedMesh::Expand, worked out in Prepare) and
+// without the boxes that nearer ones hide (OcclusionBuffer), in two halves with a flush between.
+// The see-through boxes are one draw, back to front; each shadow map one stream. Still boxes are
+// merged and kept (StaticBatch, SceneGather).
 #include <glm/glm.hpp>
 
 #include <filesystem>

@@ -271,8 +271,8 @@ void ShadowMaps::Draw(Map& m, const std::vector<GpuInstance>& casters, Instanced
         // Start from the still boxes' shadows: where the moving ones are now, and where they
         // were (their old shadows go).
         const Tiles now = CasterTiles(casters, size_);
-        Tiles copy = dynamicStale_ ? Tiles::All() : now;
-        if (!dynamicStale_) copy |= dynamicDrawn_;
+        Tiles copy = now;
+        copy |= dynamicStale_ ? Tiles::All() : dynamicDrawn_;
         lastCopyTexels_ = 0;
         if (!copy.empty()) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
